@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+// The traffic between the windows: start-up, the title screen, choosing and leaving a task,
+// the activation rule, placement and the window frames.
+#include "look.h"
+#include "messages.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace pluhar;
+using namespace pluhar::test;
+
+class FlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpApplication(); }
+
+    void startUpShowsTheSplashOverTheSelectionWindow() {
+        ProgramRun run;
+        QCOMPARE(Form::MainForm(), Form2);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(Form3->isVisible());
+        QCOMPARE(Form::LastFocused(), Form3);
+        QVERIFY(Form3->Timer1->isActive());
+        QCOMPARE(Form3->Timer1->interval(), 5000);
+        for (int number = 1; number <= TaskCount; ++number) {
+            QVERIFY(!ZadWindow(number)->isVisible());
+        }
+        // Both are centred and the splash is the larger, so it covers the list completely.
+        const QRect splash(Form3->pos(), Form3->outerSize());
+        const QRect list(Form2->pos(), Form2->outerSize());
+        QVERIFY(splash.contains(list));
+    }
+
+    void activatingTheListDuringTheSplashBringsTheSplashBack() {
+        ProgramRun run;
+        ActivationCounter count;
+        // The pupil clicks the list beside the splash: the platform activates it.
+        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        Form2->activateWindow();
+        QTRY_COMPARE(count[Form2], 1);
+        QTRY_COMPARE(Form::LastFocused(), Form3);
+        QCOMPARE(count[Form3], 1);
+        QVERIFY(Form3->isVisible());
+    }
+
+    void closingTheSplashDuringItsPeriodMakesItReappear() {
+        ProgramRun run;
+        ActivationCounter count;
+        Form3->close(); // the keyboard's close-window command
+        QVERIFY(Form3->isVisible());
+        QCOMPARE(Form::LastFocused(), Form3);
+        QCOMPARE(count[Form2], 1);
+        QCOMPARE(count[Form3], 1);
+        QVERIFY(Form3->Timer1->isActive());
+    }
+
+    void theTimerHidesTheSplashForGood() {
+        ProgramRun run;
+        ActivationCounter count;
+        // The real timer, five seconds after the windows were made.
+        QTRY_VERIFY_WITH_TIMEOUT(!Form3->isVisible(), 7000);
+        QVERIFY(!Form3->Timer1->isActive());
+        QCOMPARE(count[Form2], 1);
+        QCOMPARE(count[Form3], 0);
+        QCOMPARE(Form::LastFocused(), Form2);
+        // Nothing shows it again: not the list's next activation, not a close of a task.
+        run.OpenTask(1);
+        QTest::mouseClick(Zad1->Button2, Qt::LeftButton);
+        QCOMPARE(count[Form2], 2);
+        QVERIFY(!Form3->isVisible());
+    }
+
+    void theTimerDisablesItselfBeforeClosing() {
+        ProgramRun run;
+        bool enabledWhileClosing = true;
+        QObject::connect(Form2, &Form::Activated, Form2,
+                         [&] { enabledWhileClosing = Form3->Timer1->isActive(); });
+        Form3->Timer1->setInterval(1);
+        QTRY_VERIFY(!Form3->isVisible());
+        QVERIFY(!enabledWhileClosing);
+    }
+
+    void choosingATaskOpensItsWindowAndHidesTheList_data() {
+        QTest::addColumn<int>("number");
+        for (int number = 1; number <= TaskCount; ++number) {
+            QTest::addRow("task %d", number) << number;
+        }
+    }
+
+    void choosingATaskOpensItsWindowAndHidesTheList() {
+        QFETCH(int, number);
+        ProgramRun run;
+        run.EndSplash();
+        ActivationCounter count;
+        TZadForm* task = ZadWindow(number);
+        bool listVisibleDuringActivation = false;
+        QObject::connect(task, &Form::Activated, task,
+                         [&] { listVisibleDuringActivation = Form2->isVisible(); });
+
+        run.OpenTask(number);
+
+        QCOMPARE(count[task], 1);
+        QVERIFY(listVisibleDuringActivation); // activated inside the call, before the hide
+        QVERIFY(task->isVisible());
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(Form::LastFocused(), task);
+        QCOMPARE(count[Form2], 0);
+        for (int other = 1; other <= TaskCount; ++other) {
+            QCOMPARE(ZadWindow(other)->isVisible(), other == number);
+        }
+    }
+
+    void choosingWithNoTaskCheckedDoesNothing() {
+        ProgramRun run;
+        run.EndSplash();
+        ActivationCounter count;
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        QTest::keyClick(Form2->Button1, Qt::Key_Return);
+        QTest::keyClick(Form2->Button1, Qt::Key_Space);
+        QVERIFY(Form2->isVisible());
+        for (int number = 1; number <= TaskCount; ++number) {
+            QVERIFY(!ZadWindow(number)->isVisible());
+            QCOMPARE(count[ZadWindow(number)], 0);
+        }
+        QCOMPARE(count[Form2], 0);
+    }
+
+    void theBackButtonActivatesTheListOnce() {
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(4);
+        ActivationCounter count;
+        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QCOMPARE(count[Form2], 1);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!task->isVisible());
+        QCOMPARE(Form::LastFocused(), Form2);
+        QVERIFY(Form2->RadioButton4->isChecked());
+        // Reopening the task runs its activation again.
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        QCOMPARE(count[task], 1);
+        QVERIFY(task->isVisible());
+    }
+
+    void closingATaskWindowThroughTheWindowSystemReturnsToTheList() {
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(2);
+        ActivationCounter count;
+        task->close(); // as the keyboard's close-window command does
+        QCOMPARE(count[Form2], 1);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!task->isVisible());
+    }
+
+    void closingTheListEndsTheProgramWithCodeZero_data() {
+        QTest::addColumn<int>("openTask");
+        QTest::addRow("from the list") << 0;
+        QTest::addRow("while a task window is open") << 3;
+    }
+
+    void closingTheListEndsTheProgramWithCodeZero() {
+        QFETCH(int, openTask);
+        ProgramRun run;
+        run.EndSplash();
+        if (openTask) {
+            run.OpenTask(openTask);
+        }
+        ActivationCounter count;
+        QTimer::singleShot(0, Form2, [] { Form2->close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        // The program has ended: no handler runs any more.
+        Form2->Show();
+        if (openTask) {
+            QTest::mouseClick(ZadWindow(openTask)->Button2, Qt::LeftButton);
+        }
+        QCOMPARE(count[Form2], 0);
+    }
+
+    void aMessageBoxDoesNotActivateItsWindowAgain() {
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(5);
+        ActivationCounter count;
+        BoxCloser box;
+        ShowErrorDialog(task, QStringLiteral("test"));
+        QVERIFY(box.Seen);
+        QTest::qWait(20);
+        QCOMPARE(count[task], 0);
+        QCOMPARE(Form::LastFocused(), task);
+    }
+
+    void comingBackFromAnotherProgramActivatesNothing() {
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(6);
+        QVERIFY(QTest::qWaitForWindowActive(task));
+        ActivationCounter count;
+
+        QWidget otherProgram;
+        otherProgram.show();
+        otherProgram.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&otherProgram));
+        task->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(task));
+        QTest::qWait(20);
+        QCOMPARE(count[task], 0);
+    }
+
+    void restoringTheMinimisedProgramActivatesNothing() {
+        ProgramRun run;
+        run.EndSplash();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        ActivationCounter count;
+        Form2->showMinimized();
+        QTest::qWait(20);
+        Form2->showNormal();
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTest::qWait(20);
+        QCOMPARE(count[Form2], 0);
+    }
+
+    void centredPosition_data() {
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QRect>("desktop");
+        QTest::addColumn<QPoint>("expected");
+        QTest::addRow("even") << QSize(698, 538) << QRect(0, 0, 1920, 1080) << QPoint(611, 271);
+        QTest::addRow("odd differences halve down")
+            << QSize(699, 570) << QRect(0, 0, 1920, 1080) << QPoint(610, 255);
+        QTest::addRow("larger than the desktop")
+            << QSize(701, 595) << QRect(0, 0, 640, 480) << QPoint(0, 0);
+        QTest::addRow("desktop of two screens")
+            << QSize(701, 595) << QRect(0, 0, 3840, 1080) << QPoint(1569, 242);
+        QTest::addRow("desktop left of the origin")
+            << QSize(701, 595) << QRect(-1920, 0, 3840, 1080) << QPoint(0, 242);
+    }
+
+    void centredPosition() {
+        QFETCH(QSize, outer);
+        QFETCH(QRect, desktop);
+        QFETCH(QPoint, expected);
+        QCOMPARE(CentredPosition(outer, desktop), expected);
+    }
+
+    void firstShowingIsCentredLaterOnesKeepTheMovedPlace() {
+        ProgramRun run;
+        run.EndSplash();
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        QCOMPARE(Form2->pos(), CentredPosition(Form2->outerSize(), desktop));
+        TZadForm* task = run.OpenTask(1);
+        QCOMPARE(task->pos(), CentredPosition(task->outerSize(), desktop));
+        task->move(40, 50);
+        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        Form2->move(70, 20);
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        QCOMPARE(task->pos(), QPoint(40, 50));
+        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QCOMPARE(Form2->pos(), QPoint(70, 20));
+    }
+
+    void framesCaptionsAndTitleButtons() {
+        ProgramRun run;
+        struct Expected {
+            Form* Window;
+            QString Caption;
+            QSize Outer;
+            bool SystemMenu;
+        };
+        const QString task = QStringLiteral("Выполнение задания");
+        const Expected windows[] = {
+            {Form2, QStringLiteral("Выберите задание"), {699, 570}, true},
+            {Form3, QStringLiteral("Исполнитель \"Плюхарь\""), {701, 595}, false},
+            {Zad1, task, {698, 538}, false}, {Zad2, task, {698, 538}, false},
+            {Zad3, task, {698, 538}, false}, {Zad4, task, {698, 538}, false},
+            {Zad5, task, {698, 538}, false}, {Zad6, task, {698, 538}, false},
+        };
+        QCOMPARE(ApplicationTitle.size(), 21);
+        for (const Expected& expected : windows) {
+            Form* window = expected.Window;
+            QCOMPARE(window->windowTitle(), expected.Caption);
+            QCOMPARE(window->outerSize(), expected.Outer);
+            QCOMPARE(window->client()->size(), FrameAllowance::clientFor(expected.Outer));
+            const Qt::WindowFlags flags = window->windowFlags();
+            QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), expected.SystemMenu);
+            QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), expected.SystemMenu);
+            QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), expected.SystemMenu);
+            QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        }
+    }
+
+    void aSmallerWindowScrollsAndKeepsItsControlsInPlace() {
+        ProgramRun run;
+        run.EndSplash();
+        const QRect before = Form2->Button1->geometry();
+        Form2->resize(300, 200);
+        QTest::qWait(10);
+        auto* scroll = Form2->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+        QVERIFY(scroll);
+        QVERIFY(scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(Form2->Button1->geometry(), before);
+        Form2->resize(1000, 800);
+        QTest::qWait(10);
+        QCOMPARE(Form2->Button1->geometry(), before);
+        QCOMPARE(Form2->client()->size(), FrameAllowance::clientFor({699, 570}));
+    }
+};
+
+QTEST_MAIN(FlowTest)
+#include "flow_test.moc"

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// What the window tests share.
+#include "support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace pluhar::test {
+
+ProgramRun::ProgramRun() : Windows(std::make_unique<Program>()) { Form2->MakeVisible(); }
+
+void ProgramRun::EndSplash() { Form3->Timer1Timer(); }
+
+TZadForm* ProgramRun::OpenTask(int number) {
+    const std::array<QRadioButton*, TaskCount> radios{Form2->RadioButton1, Form2->RadioButton2,
+                                                      Form2->RadioButton3, Form2->RadioButton4,
+                                                      Form2->RadioButton5, Form2->RadioButton6};
+    QTest::mouseClick(radios.at(number - 1), Qt::LeftButton);
+    QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+    return ZadWindow(number);
+}
+
+ActivationCounter::ActivationCounter() {
+    const std::array<Form*, 8> forms{Form2, Form3, Zad1, Zad2, Zad3, Zad4, Zad5, Zad6};
+    for (Form* form : forms) {
+        Counts[form] = 0;
+        QObject::connect(form, &Form::Activated, this, [this, form] { ++Counts[form]; });
+    }
+}
+
+int ActivationCounter::operator[](const Form* form) const { return Counts.at(form); }
+
+BoxCloser::BoxCloser(Way way, std::function<void()> whileOpen)
+    : CloseWay(way), WhileOpen(std::move(whileOpen)) {
+    Timer.setInterval(5);
+    QObject::connect(&Timer, &QTimer::timeout, this, &BoxCloser::Poll);
+    Timer.start();
+}
+
+void BoxCloser::Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        return;
+    }
+    Timer.stop();
+    Seen = true;
+    Title = box->windowTitle();
+    Text = box->text();
+    Icon = box->icon();
+    ApplicationModal = box->windowModality() == Qt::ApplicationModal;
+    for (QAbstractButton* button : box->buttons()) {
+        Buttons << button->text().remove(QLatin1Char('&'));
+    }
+    Buttons.sort();
+    if (WhileOpen) {
+        WhileOpen();
+    }
+    switch (CloseWay) {
+    case Way::OkButton:
+        box->button(QMessageBox::Ok)->click();
+        break;
+    case Way::CancelButton:
+        box->button(QMessageBox::Cancel)->click();
+        break;
+    case Way::EnterKey:
+        QTest::keyClick(box, Qt::Key_Return);
+        break;
+    case Way::EscapeKey:
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+    case Way::CloseBox:
+        box->close();
+        break;
+    }
+}
+
+void Type(Form* form, const QString& keys) {
+    for (QChar key : keys) {
+        QWidget* target = FocusOf(form);
+        if (key == QLatin1Char('\n')) {
+            QTest::keyClick(target, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(target, QString(key));
+        }
+    }
+}
+
+QWidget* FocusOf(const Form* form) { return form->focusWidget(); }
+
+} // namespace pluhar::test

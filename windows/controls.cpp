@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Rectangles and self-sizing labels.
+#include "controls.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <limits>
+
+namespace pluhar {
+
+Shape::Shape(QWidget* parent, const QString& name, QRect bounds, QColor fill,
+             std::optional<QColor> outline)
+    : QWidget(parent), Fill(fill), Outline(outline) {
+    setObjectName(name);
+    setGeometry(bounds);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (Outline) {
+        painter.fillRect(rect(), Fill);
+        painter.setPen(QPen(*Outline, 0));
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    } else {
+        painter.fillRect(0, 0, width() - 1, height() - 1, Fill);
+    }
+}
+
+Label::Label(QWidget* parent, const QString& name, QPoint topLeft, const QString& text)
+    : QLabel(parent) {
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    move(topLeft);
+    SetCaption(text);
+}
+
+void Label::SetCaption(const QString& text) {
+    setText(text);
+    resize(sizeHint());
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, QRect bounds, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(bounds);
+    // Outside a dialog a push button takes Enter only as an auto-default button.
+    button->setAutoDefault(true);
+    button->setDefault(false);
+    return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setGeometry(bounds);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
+                         std::span<const std::string_view> lines, const QColor& background) {
+    QStringList entries;
+    for (std::string_view line : lines) {
+        entries << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    }
+    auto* memo = new QPlainTextEdit(entries.join(QLatin1Char('\n')), parent);
+    memo->setObjectName(name);
+    memo->setGeometry(bounds);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WordWrap);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setTabChangesFocus(true);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, background);
+    memo->setPalette(palette);
+    return memo;
+}
+
+} // namespace pluhar

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// The graphic controls the windows are built from: rectangles and self-sizing labels.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pluhar {
+
+// A rectangle with a fill and a one-pixel outline, or no outline. It takes no input: clicks
+// go through to whatever lies under it.
+class Shape : public QWidget {
+    Q_OBJECT
+
+public:
+    // Without an outline colour the rectangle has none and, like a rectangle without a pen,
+    // fills one pixel less to the right and at the bottom than its bounds.
+    Shape(QWidget* parent, const QString& name, QRect bounds, QColor fill = Qt::white,
+          std::optional<QColor> outline = QColor(Qt::black));
+
+    QColor fill() const { return Fill; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor Fill;
+    std::optional<QColor> Outline;
+};
+
+// A label that sizes itself to its text and keeps its left edge; it draws only its text.
+class Label : public QLabel {
+    Q_OBJECT
+
+public:
+    Label(QWidget* parent, const QString& name, QPoint topLeft, const QString& text = {});
+    // Shows a new text and takes the size of it.
+    void SetCaption(const QString& text);
+};
+
+// A push button that Enter and Space press while it has the focus; it is never a default button.
+QPushButton* MakeButton(QWidget* parent, const QString& name, QRect bounds, const QString& caption);
+
+// A one-line input box without a length limit.
+QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds);
+
+// A multi-line text box showing one entry per line, wrapping long entries at blanks, without
+// scroll bars; Tab leaves it rather than typing a tab.
+QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
+                         std::span<const std::string_view> lines, const QColor& background);
+
+} // namespace pluhar

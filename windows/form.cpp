@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The form layer: placement, z-order, activation rule and the window operations.
+#include "form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace pluhar {
+
+namespace {
+
+// The program-wide traffic state of the forms. It lives on the user-interface thread only.
+struct Layer {
+    std::vector<Form*> Visible; // front first
+    Form* Main = nullptr;
+    Form* LastFocused = nullptr;
+    bool Ended = false;        // the main form has been closed; no handler runs any more
+    bool SettlePending = false;
+};
+
+Layer& layer() {
+    static Layer instance;
+    return instance;
+}
+
+Qt::WindowFlags flagsFor(TitleButtons buttons) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (buttons == TitleButtons::SystemMenuMinimise) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint;
+    }
+    return flags;
+}
+
+QRect desktopGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+QPoint CentredPosition(QSize outer, const QRect& desktop) {
+    const int dx = std::max(0, (desktop.width() - outer.width()) / 2);
+    const int dy = std::max(0, (desktop.height() - outer.height()) / 2);
+    return {std::max(0, desktop.left() + dx), std::max(0, desktop.top() + dy)};
+}
+
+Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
+    : QWidget(nullptr, flagsFor(buttons)), OuterSize(outerSize) {
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    Scroll = new QScrollArea(this);
+    Scroll->setObjectName("ClientScroll");
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setWidgetResizable(false);
+    Client = new QWidget;
+    Client->setObjectName("Client");
+    Client->setFixedSize(FrameAllowance::clientFor(outerSize));
+    Client->setAutoFillBackground(false);
+    Scroll->setWidget(Client);
+    Scroll->viewport()->setAutoFillBackground(false);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(Scroll);
+    resize(Client->size());
+
+    if (!layer().Main) {
+        layer().Main = this;
+    }
+}
+
+Form::~Form() {
+    Layer& l = layer();
+    std::erase(l.Visible, this);
+    if (l.LastFocused == this) {
+        l.LastFocused = nullptr;
+    }
+    if (l.Main == this) {
+        // The program's windows are gone: a later set of windows starts afresh.
+        l = Layer{};
+    }
+}
+
+Form* Form::MainForm() { return layer().Main; }
+Form* Form::LastFocused() { return layer().LastFocused; }
+
+void Form::MakeVisible() {
+    if (isVisible()) {
+        return;
+    }
+    Show();
+}
+
+void Form::Show() {
+    if (layer().Ended) {
+        return;
+    }
+    if (!isVisible()) {
+        move(LastPosition.value_or(CentredPosition(OuterSize, desktopGeometry())));
+        QWidget::show();
+    }
+    BringToFront();
+    FocusEntered();
+}
+
+void Form::Hide() {
+    if (!isVisible()) {
+        return;
+    }
+    Layer& l = layer();
+    LastPosition = pos();
+    std::erase(l.Visible, this);
+    QWidget::hide();
+    if (l.LastFocused == this && !l.Ended && !l.Visible.empty()) {
+        Form* next = l.Visible.front();
+        next->BringToFront();
+        next->FocusEntered();
+    }
+}
+
+void Form::Close() {
+    if (layer().Ended) {
+        return;
+    }
+    FormClose();
+    if (this == layer().Main) {
+        layer().Ended = true;
+        QCoreApplication::exit(0);
+        return;
+    }
+    Hide();
+}
+
+void Form::BringToFront() {
+    Layer& l = layer();
+    std::erase(l.Visible, this);
+    l.Visible.insert(l.Visible.begin(), this);
+    raise();
+    activateWindow();
+}
+
+void Form::FocusEntered() {
+    Layer& l = layer();
+    if (l.Ended || l.LastFocused == this) {
+        return;
+    }
+    l.LastFocused = this;
+    FormActivate();
+    emit Activated();
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    // The window system asked to close: the layer decides what closing does.
+    event->ignore();
+    Close();
+}
+
+void Form::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !layer().SettlePending) {
+        // The platform reports each activation request late and one by one; only the window
+        // that is active once they have all arrived counts.
+        layer().SettlePending = true;
+        QTimer::singleShot(0, qApp, &Form::SettlePlatformActivation);
+    }
+}
+
+void Form::SettlePlatformActivation() {
+    Layer& l = layer();
+    l.SettlePending = false;
+    auto* active = qobject_cast<Form*>(QApplication::activeWindow());
+    if (!active || !active->isVisible() || l.Ended) {
+        return;
+    }
+    std::erase(l.Visible, active);
+    l.Visible.insert(l.Visible.begin(), active);
+    active->FocusEntered();
+}
+
+} // namespace pluhar

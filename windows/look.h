@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The program's title, fonts and colours, and the set-up every run of the windows starts with.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace pluhar {
+
+// The application title: the splash window's caption and the caption of the number error box.
+inline const QString ApplicationTitle = QStringLiteral("Исполнитель \"Плюхарь\"");
+
+// Font substitutes, the application's name; call once after the QApplication exists.
+void SetUpApplication();
+
+// Fonts by character height in pixels, as the windows were laid out at 96 dots per inch.
+QFont WindowFont();         // "MS Sans Serif", 11 px
+QFont VesselNumberFont();   // "MS Sans Serif", 16 px, bold
+QFont GradeFont();          // "Arial", 20 px, bold
+QFont SplashTitleFont();    // "MS Sans Serif", 40 px, bold
+
+namespace Colour {
+inline constexpr QColor SkyBlue{166, 202, 240};
+inline constexpr QColor Red{255, 0, 0};
+inline constexpr QColor Blue{0, 0, 255};
+inline constexpr QColor Maroon{128, 0, 0};
+inline constexpr QColor Grey{128, 128, 128};
+inline constexpr QColor Black{0, 0, 0};
+inline constexpr QColor SplashFace{237, 238, 242};
+// The desktop's button face, menu bar and window text; the menu bar of today's desktops has
+// the face colour.
+QColor BtnFace();
+QColor MenuBar();
+QColor WindowText();
+} // namespace Colour
+
+// Sets the colour of a widget's text.
+void SetTextColour(QWidget* widget, const QColor& colour);
+// Sets the colour a widget fills its background with.
+void SetFaceColour(QWidget* widget, const QColor& colour);
+
+} // namespace pluhar

@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// The selection window: layout, the choose button and the grade boxes.
+#include "unit2.h"
+
+#include "controls.h"
+#include "look.h"
+#include "program.h"
+#include "unit3.h"
+#include "zadunit.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace pluhar {
+
+namespace {
+
+// One row of the list: the option button, the statement box below it, the grade box at the
+// right end of the heading line.
+struct TaskRow {
+    int RadioTop;
+    QRect Memo;
+    QRect Panel;
+};
+constexpr std::array<TaskRow, TaskCount> TaskRows{{
+    {8, {16, 40, 641, 49}, {616, 0, 41, 38}},
+    {96, {16, 128, 641, 49}, {616, 91, 41, 36}},
+    {184, {16, 216, 641, 33}, {616, 178, 41, 36}},
+    {264, {16, 288, 641, 33}, {616, 250, 41, 36}},
+    {328, {16, 360, 641, 49}, {616, 322, 41, 36}},
+    {424, {16, 456, 641, 33}, {616, 412, 41, 41}},
+}};
+constexpr QSize RadioSize{113, 17};
+constexpr QSize SelectionOuterSize{699, 570};
+
+} // namespace
+
+TForm2::TForm2()
+    : Form(QStringLiteral("Выберите задание"), SelectionOuterSize,
+           TitleButtons::SystemMenuMinimise) {
+    setObjectName(QStringLiteral("Form2"));
+    setFont(WindowFont());
+    QWidget* area = client();
+
+    std::array<QRadioButton*, TaskCount> radios{};
+    std::array<QPlainTextEdit*, TaskCount> memos{};
+    for (int row = 0; row < TaskCount; ++row) {
+        const TaskRow& place = TaskRows[row];
+        auto* radio = new QRadioButton(QStringLiteral("Задача №%1").arg(row + 1), area);
+        radio->setObjectName(QStringLiteral("RadioButton%1").arg(row + 1));
+        radio->setGeometry({QPoint(24, place.RadioTop), RadioSize});
+        radios[row] = radio;
+        if (row == 0) {
+            Button1 = MakeButton(area, "Button1", {296, 496, 75, 25}, QStringLiteral("Выбор"));
+        }
+        memos[row] = MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo,
+                              ZadInfo(row + 1).ListLines, Colour::MenuBar());
+    }
+    std::array<QLabel*, TaskCount> panels{};
+    for (int row = 0; row < TaskCount; ++row) {
+        auto* panel = new QLabel(area);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(row + 1));
+        panel->setGeometry(TaskRows[row].Panel);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFont(GradeFont());
+        SetTextColour(panel, row == 0 ? Colour::Maroon : Colour::WindowText());
+        panels[row] = panel;
+    }
+    RadioButton1 = radios[0];
+    RadioButton2 = radios[1];
+    RadioButton3 = radios[2];
+    RadioButton4 = radios[3];
+    RadioButton5 = radios[4];
+    RadioButton6 = radios[5];
+    Memo1 = memos[0];
+    Memo2 = memos[1];
+    Memo3 = memos[2];
+    Memo4 = memos[3];
+    Memo5 = memos[4];
+    Memo6 = memos[5];
+    Panel1 = panels[0];
+    Panel2 = panels[1];
+    Panel3 = panels[2];
+    Panel4 = panels[3];
+    Panel5 = panels[4];
+    Panel6 = panels[5];
+
+    for (QRadioButton* radio : radios) {
+        connect(radio, &QRadioButton::toggled, this, &TForm2::UpdateTabStops);
+    }
+    UpdateTabStops();
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    // The first activation puts the focus on the first tab stop.
+    Button1->setFocus(Qt::OtherFocusReason);
+
+    SplashGuard = new QWidget(area);
+    SplashGuard->setObjectName(QStringLiteral("SplashGuard"));
+    SplashGuard->setGeometry(area->rect());
+    SplashGuard->hide();
+}
+
+std::array<QRadioButton*, 6> TForm2::radioButtons() const {
+    return {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6};
+}
+
+std::array<QLabel*, 6> TForm2::gradeBoxes() const {
+    return {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6};
+}
+
+void TForm2::UpdateTabStops() {
+    // Only the checked option button is a tab stop; the others take the focus by a click.
+    for (QRadioButton* radio : radioButtons()) {
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+void TForm2::SetGrade(int number, const QString& gradeText) {
+    QLabel* box = gradeBoxes().at(number - 1);
+    SetTextColour(box, Colour::Maroon);
+    box->setText(gradeText);
+}
+
+void TForm2::FormActivate() {
+    Memo1->setReadOnly(true);
+    const bool splashPeriod = Form3->Timer1->isActive();
+    SplashGuard->setVisible(splashPeriod);
+    if (splashPeriod) {
+        SplashGuard->raise();
+        Form3->Show();
+    }
+}
+
+void TForm2::Button1Click() {
+    for (int number = 1; number <= TaskCount; ++number) {
+        if (radioButtons().at(number - 1)->isChecked()) {
+            ZadWindow(number)->MakeVisible();
+            Hide();
+        }
+    }
+}
+
+} // namespace pluhar

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The selection window: the six tasks with their statements and grades, and the choose button.
+#pragma once
+
+#include "form.h"
+
+#include <array>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace pluhar {
+
+class TForm2 : public Form {
+    Q_OBJECT
+
+public:
+    TForm2();
+
+    // Writes a task's result into its grade box, in maroon; works while the window is hidden.
+    void SetGrade(int number, const QString& gradeText);
+
+    QRadioButton* RadioButton1;
+    QPushButton* Button1;
+    QPlainTextEdit* Memo1;
+    QRadioButton* RadioButton2;
+    QPlainTextEdit* Memo2;
+    QRadioButton* RadioButton3;
+    QPlainTextEdit* Memo3;
+    QRadioButton* RadioButton4;
+    QPlainTextEdit* Memo4;
+    QRadioButton* RadioButton5;
+    QPlainTextEdit* Memo5;
+    QRadioButton* RadioButton6;
+    QPlainTextEdit* Memo6;
+    QLabel* Panel1;
+    QLabel* Panel2;
+    QLabel* Panel3;
+    QLabel* Panel4;
+    QLabel* Panel5;
+    QLabel* Panel6;
+
+    void Button1Click();
+
+protected:
+    void FormActivate() override;
+
+private:
+    std::array<QRadioButton*, 6> radioButtons() const;
+    std::array<QLabel*, 6> gradeBoxes() const;
+    void UpdateTabStops();
+
+    // Lies over the controls while the title screen stands in front, so that clicks on them
+    // do nothing then.
+    QWidget* SplashGuard;
+};
+
+} // namespace pluhar

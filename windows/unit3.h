@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The splash window: the title screen that stands in front of the list for five seconds.
+#pragma once
+
+#include "controls.h"
+#include "form.h"
+
+class QTimer;
+
+namespace pluhar {
+
+class TForm3 : public Form {
+    Q_OBJECT
+
+public:
+    TForm3();
+
+    static constexpr int SplashMilliseconds = 5000;
+
+    // The title, drawn twice: black first, then grey over it a few pixels to the left.
+    Label* Label1;
+    Label* Label2;
+    Label* Label3;
+    Label* Label4;
+    QLabel* Image2;
+    QLabel* Image1;
+    Label* Label5;
+    Label* Label6;
+    Label* Label7;
+    // Running while the title screen stands in front; the selection window reads it.
+    QTimer* Timer1;
+
+    void Timer1Timer();
+
+protected:
+    void FormActivate() override;
+};
+
+} // namespace pluhar
