@@ -9,6 +9,7 @@
 
 namespace pluhar {
 
+// Vessel numbers 1..3, as the pupil types them.
 struct TPour {
     int From;
     int To;

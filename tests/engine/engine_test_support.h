@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// Helpers shared by the engine tests: readable printing and playing a list of pours.
+#pragma once
+
+#include "grading.h"
+#include "move.h"
+#include "zadtable.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pluhar {
+
+inline void PrintTo(TMoveKind kind, std::ostream* os) {
+    constexpr std::array<std::string_view, 7> Names{"EmptyInput", "NotANumber",  "OutOfRange",
+                                                    "SameVessel", "SourceEmpty", "TargetFull",
+                                                    "Poured"};
+    *os << Names.at(static_cast<std::size_t>(kind));
+}
+
+inline void PrintTo(TLineAction action, std::ostream* os) {
+    constexpr std::array<std::string_view, 3> Names{"LineSet", "LineClear", "LineKeep"};
+    *os << Names.at(static_cast<std::size_t>(action));
+}
+
+inline void PrintTo(TVerdictKind kind, std::ostream* os) {
+    constexpr std::array<std::string_view, 3> Names{"NoVerdict", "Graded", "Failed"};
+    *os << Names.at(static_cast<std::size_t>(kind));
+}
+
+} // namespace pluhar
+
+namespace pluhar_test {
+
+// A move as typed into the two boxes.
+using TTyped = std::pair<std::string_view, std::string_view>;
+
+inline std::string_view VesselText(int vessel) {
+    constexpr std::array<std::string_view, 3> Texts{"1", "2", "3"};
+    return Texts.at(static_cast<std::size_t>(vessel - 1));
+}
+
+// Plays the moves one after another; the caller checks what they led to.
+inline void Play(const pluhar::TZadInfo& task, pluhar::TZadState& state,
+                 const std::vector<TTyped>& moves) {
+    for (const auto& [from, to] : moves) {
+        pluhar::MakeMove(task, state, from, to);
+    }
+}
+
+// A fresh state of `task`, then `moves`.
+inline pluhar::TZadState PlayFromStart(const pluhar::TZadInfo& task,
+                                       const std::vector<TTyped>& moves) {
+    pluhar::TZadState state;
+    pluhar::ResetZad(task, state);
+    Play(task, state, moves);
+    return state;
+}
+
+// One shortest solution of each task, as the task authors give them (vessel numbers).
+struct TListedSolution {
+    int Task;
+    std::int32_t Budget;
+    std::vector<std::pair<int, int>> Pours;
+};
+
+inline const std::vector<TListedSolution>& ListedSolutions() {
+    static const std::vector<TListedSolution> Solutions{
+        {1, 7, {{1, 2}, {2, 3}, {3, 1}, {2, 3}, {1, 2}, {2, 3}, {3, 1}}},
+        {2, 3, {{1, 2}, {2, 3}, {3, 1}}},
+        {3, 4, {{1, 3}, {3, 2}, {1, 3}, {3, 2}}},
+        {4, 4, {{1, 2}, {2, 3}, {3, 1}, {2, 3}}},
+        {5, 5, {{1, 2}, {2, 3}, {3, 1}, {2, 3}, {3, 1}}},
+        {6, 8, {{1, 3}, {3, 2}, {1, 3}, {3, 2}, {2, 1}, {3, 2}, {1, 3}, {3, 2}}},
+    };
+    return Solutions;
+}
+
+} // namespace pluhar_test
