@@ -61,6 +61,7 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
     Scroll = new QScrollArea(this);
     Scroll->setObjectName("ClientScroll");
     Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setFocusPolicy(Qt::NoFocus);
     Scroll->setWidgetResizable(false);
     Client = new QWidget;
     Client->setObjectName("Client");

@@ -3,6 +3,7 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
 #include <QWidget>
 
@@ -21,6 +22,11 @@ QFont pixelFont(const QString& family, int pixelHeight, bool bold) {
 void SetUpApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pluhar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUHAR_VERSION));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/pictures/icon-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
     // Where the fonts the windows were laid out in are missing, a metric-compatible free font
     // with full Cyrillic takes their place.
     for (const char* family : {"MS Sans Serif", "Arial"}) {
