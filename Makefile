@@ -27,5 +27,8 @@ test-asan: deps
 	cmake --build --preset asan
 	ctest --preset asan
 
+screenshots: build
+	QT_QPA_PLATFORM=offscreen build/release/tools/pluhar-screenshots docs
+
 clean:
 	rm -rf build

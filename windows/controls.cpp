@@ -2,6 +2,7 @@
 // Rectangles and self-sizing labels.
 #include "controls.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -43,6 +44,13 @@ void Label::SetCaption(const QString& text) {
     resize(sizeHint());
 }
 
+void Label::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        resize(sizeHint());
+    }
+}
+
 QPushButton* MakeButton(QWidget* parent, const QString& name, QRect bounds, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -75,6 +83,11 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setTabChangesFocus(true);
+    // A thin sunken border and a narrow margin, as a classic memo has, leave the whole width
+    // of the box to the statement's lines.
+    memo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    memo->setLineWidth(1);
+    memo->document()->setDocumentMargin(2);
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, background);
     memo->setPalette(palette);

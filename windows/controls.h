@@ -45,6 +45,9 @@ public:
     Label(QWidget* parent, const QString& name, QPoint topLeft, const QString& text = {});
     // Shows a new text and takes the size of it.
     void SetCaption(const QString& text);
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 // A push button that Enter and Space press while it has the focus; it is never a default button.

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// The selection window: its rows, the grade boxes, the focus and what the pupil may type.
+#include "look.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace pluhar;
+using namespace pluhar::test;
+
+namespace {
+
+QString joined(std::span<const std::string_view> lines) {
+    QStringList list;
+    for (std::string_view line : lines) {
+        list << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    }
+    return list.join(QLatin1Char('\n'));
+}
+
+std::array<QLabel*, TaskCount> gradeBoxes() {
+    return {Form2->Panel1, Form2->Panel2, Form2->Panel3,
+            Form2->Panel4, Form2->Panel5, Form2->Panel6};
+}
+
+} // namespace
+
+class SelectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetUpApplication(); }
+
+    void init() { Run = std::make_unique<ProgramRun>(); }
+    void cleanup() { Run.reset(); }
+
+    void theRowsListTheSixTasks() {
+        const std::array<QPlainTextEdit*, TaskCount> memos{Form2->Memo1, Form2->Memo2, Form2->Memo3,
+                                                           Form2->Memo4, Form2->Memo5, Form2->Memo6};
+        const std::array<QRadioButton*, TaskCount> radios{
+            Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3,
+            Form2->RadioButton4, Form2->RadioButton5, Form2->RadioButton6};
+        for (int row = 0; row < TaskCount; ++row) {
+            QCOMPARE(memos[row]->toPlainText(), joined(ZadInfo(row + 1).ListLines));
+            QCOMPARE(radios[row]->text(), QStringLiteral("Задача №%1").arg(row + 1));
+            QVERIFY(!radios[row]->isChecked());
+            QCOMPARE(gradeBoxes()[row]->text(), QString());
+            // The grade boxes stand in the gaps: they overlap no other control.
+            for (QWidget* other : Form2->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != gradeBoxes()[row] && other->objectName() != "SplashGuard" &&
+                    other->isVisible()) {
+                    QVERIFY2(!other->geometry().intersects(gradeBoxes()[row]->geometry()),
+                             qPrintable(other->objectName()));
+                }
+            }
+        }
+        QCOMPARE(Form2->Panel1->palette().color(QPalette::WindowText), Colour::Maroon);
+        QCOMPARE(Form2->Panel2->palette().color(QPalette::WindowText), Colour::WindowText());
+    }
+
+    void everyStatementIsShownWhole() {
+        // One entry a line, as the statements were broken, and every line inside its box.
+        const std::array<QPlainTextEdit*, TaskCount> memos{Form2->Memo1, Form2->Memo2, Form2->Memo3,
+                                                           Form2->Memo4, Form2->Memo5, Form2->Memo6};
+        for (int row = 0; row < TaskCount; ++row) {
+            QPlainTextEdit* memo = memos[row];
+            const int lines = memo->document()->size().toSize().height();
+            QCOMPARE(lines, static_cast<int>(ZadInfo(row + 1).ListLines.size()));
+            QVERIFY2(lines * memo->fontMetrics().lineSpacing() <= memo->viewport()->height(),
+                     qPrintable(memo->objectName()));
+        }
+        Run->EndSplash();
+        for (int number = 1; number <= TaskCount; ++number) {
+            QPlainTextEdit* memo = Run->OpenTask(number)->Memo1;
+            const int lines = memo->document()->size().toSize().height();
+            QVERIFY2(lines * memo->fontMetrics().lineSpacing() <= memo->viewport()->height(),
+                     qPrintable(QString::number(number)));
+            QTest::mouseClick(ZadWindow(number)->Button2, Qt::LeftButton);
+        }
+    }
+
+    void setGradeWritesOneBoxInMaroonWhileHidden() {
+        Run->EndSplash();
+        Run->OpenTask(2);
+        QVERIFY(!Form2->isVisible());
+        Form2->SetGrade(2, QStringLiteral("4"));
+        Form2->SetGrade(6, QStringLiteral("-"));
+        for (int row = 0; row < TaskCount; ++row) {
+            const QString expected = row == 1 ? "4" : row == 5 ? "-" : "";
+            QCOMPARE(gradeBoxes()[row]->text(), expected);
+        }
+        QCOMPARE(Form2->Panel2->palette().color(QPalette::WindowText), Colour::Maroon);
+        QCOMPARE(Form2->Panel6->palette().color(QPalette::WindowText), Colour::Maroon);
+        QCOMPARE(Form2->Panel3->palette().color(QPalette::WindowText), Colour::WindowText());
+        // The box shows it in maroon once the window is shown again.
+        QTest::mouseClick(Zad2->Button2, Qt::LeftButton);
+        const QImage image = Form2->Panel2->grab().toImage();
+        bool maroon = false;
+        for (int y = 0; y < image.height() && !maroon; ++y) {
+            for (int x = 0; x < image.width() && !maroon; ++x) {
+                maroon = QColor(image.pixel(x, y)) == Colour::Maroon;
+            }
+        }
+        QVERIFY(maroon);
+    }
+
+    void onlyTheLastCheckedTaskOpens() {
+        Run->EndSplash();
+        QTest::mouseClick(Form2->RadioButton2, Qt::LeftButton);
+        QTest::mouseClick(Form2->RadioButton5, Qt::LeftButton);
+        QVERIFY(!Form2->RadioButton2->isChecked());
+        QVERIFY(Form2->RadioButton5->isChecked());
+        // Clicking the checked one leaves it checked.
+        QTest::mouseClick(Form2->RadioButton5, Qt::LeftButton);
+        QVERIFY(Form2->RadioButton5->isChecked());
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        QVERIFY(Zad5->isVisible());
+        QVERIFY(!Zad2->isVisible());
+    }
+
+    void theFirstMemoIsReadOnlyTheOthersKeepWhatIsTyped() {
+        Run->EndSplash();
+        const QString statement = Form2->Memo1->toPlainText();
+        QTest::keyClicks(Form2->Memo1, QStringLiteral("abc"));
+        QCOMPARE(Form2->Memo1->toPlainText(), statement);
+        QTest::mouseClick(Form2->Memo4->viewport(), Qt::LeftButton, {}, {2, 2});
+        QTest::keyClicks(Form2->Memo4, QStringLiteral("xyz"));
+        const QString typed = Form2->Memo4->toPlainText();
+        QVERIFY(typed.contains(QStringLiteral("xyz")));
+        Run->OpenTask(1);
+        QTest::mouseClick(Zad1->Button2, Qt::LeftButton);
+        QCOMPARE(Form2->Memo4->toPlainText(), typed);
+    }
+
+    void theFocusStartsOnChooseAndReturnsWhereItWas() {
+        Run->EndSplash();
+        QCOMPARE(FocusOf(Form2), Form2->Button1);
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QCOMPARE(QApplication::focusWidget(), Form2->Button1);
+        // Back from a task, the focus is where the pupil left it.
+        QTest::mouseClick(Form2->RadioButton3, Qt::LeftButton);
+        Form2->Memo3->setFocus(Qt::MouseFocusReason);
+        Form2->Button1->click();
+        QVERIFY(Zad3->isVisible());
+        QTest::mouseClick(Zad3->Button2, Qt::LeftButton);
+        QCOMPARE(FocusOf(Form2), Form2->Memo3);
+    }
+
+    void onlyTheCheckedOptionButtonIsATabStop() {
+        Run->EndSplash();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTest::mouseClick(Form2->RadioButton3, Qt::LeftButton);
+        Form2->Memo2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form2->RadioButton3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form2->Memo3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form2->Memo4); // RadioButton4 is skipped
+    }
+
+    void duringTheSplashClicksOnTheListDoNothing() {
+        QVERIFY(Form3->Timer1->isActive());
+        // A click reaches whatever control lies under the pointer, as the window system
+        // delivers it.
+        auto clickOnWindow = [](QWidget* control) {
+            const QPoint at = control->mapTo(Form2, control->rect().center());
+            QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, at);
+        };
+        Form2->RadioButton1->setChecked(true);
+        clickOnWindow(Form2->RadioButton3);
+        clickOnWindow(Form2->Button1);
+        QVERIFY(!Form2->RadioButton3->isChecked());
+        QVERIFY(!Zad1->isVisible());
+        Run->EndSplash();
+        clickOnWindow(Form2->RadioButton3);
+        QVERIFY(Form2->RadioButton3->isChecked());
+    }
+
+private:
+    std::unique_ptr<ProgramRun> Run;
+};
+
+QTEST_MAIN(SelectionTest)
+#include "selection_test.moc"

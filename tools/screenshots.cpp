@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// Renders the program's windows in typical states into a folder of PNG pictures, with the
+// program's own code, on whatever platform Qt runs on (offscreen needs no display).
+#include "look.h"
+#include "program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace pluhar;
+
+namespace {
+
+// Answers every message box the moment it opens, as a pupil pressing OK.
+void answerBoxes() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    timer->start(1);
+}
+
+void play(TZadForm* task, std::initializer_list<std::pair<int, int>> moves) {
+    for (auto [from, to] : moves) {
+        task->Edit1->setText(QString::number(from));
+        task->Edit2->setText(QString::number(to));
+        task->Button1->click();
+    }
+}
+
+TZadForm* open(int number) {
+    const std::array<QRadioButton*, TaskCount> radios{Form2->RadioButton1, Form2->RadioButton2,
+                                                      Form2->RadioButton3, Form2->RadioButton4,
+                                                      Form2->RadioButton5, Form2->RadioButton6};
+    radios.at(number - 1)->setChecked(true);
+    Form2->Button1->click();
+    return ZadWindow(number);
+}
+
+void back(TZadForm* task) { task->Button2->click(); }
+
+class Shooter {
+public:
+    explicit Shooter(const QString& folder) : Folder(folder) { QDir().mkpath(folder); }
+    void operator()(QWidget* window, const QString& name) {
+        QCoreApplication::processEvents();
+        const QString path = Folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!window->grab().save(path)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+            Failed = true;
+        }
+    }
+    bool Failed = false;
+
+private:
+    QString Folder;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    SetUpApplication();
+    const QStringList arguments = QCoreApplication::arguments();
+    Shooter shoot(arguments.size() > 1 ? arguments[1] : QStringLiteral("docs"));
+    answerBoxes();
+
+    Program program;
+    Form2->MakeVisible();
+    shoot(Form3, QStringLiteral("splash"));
+    Form3->Timer1Timer();
+    shoot(Form2, QStringLiteral("selection"));
+
+    TZadForm* task = open(1);
+    shoot(task, QStringLiteral("task1-start"));
+    play(task, {{1, 2}, {2, 3}, {3, 1}});
+    shoot(task, QStringLiteral("task1-play"));
+    back(task);
+
+    task = open(3);
+    shoot(task, QStringLiteral("task3-start"));
+    play(task, {{1, 3}, {3, 2}, {1, 3}, {4, 1}});
+    shoot(task, QStringLiteral("task3-play"));
+    back(task);
+
+    task = open(6);
+    shoot(task, QStringLiteral("task6-start"));
+    play(task, {{1, 3}, {3, 2}, {1, 3}, {3, 2}, {2, 1}, {3, 3}});
+    shoot(task, QStringLiteral("task6-play"));
+    back(task);
+
+    task = open(2);
+    play(task, {{1, 1}, {1, 2}, {2, 3}, {3, 1}});
+    shoot(task, QStringLiteral("task2-graded"));
+    back(task);
+    task = open(4);
+    play(task, {{1, 2}, {2, 3}, {3, 1}, {2, 3}});
+    back(task);
+    shoot(Form2, QStringLiteral("selection-graded"));
+
+    std::puts(shoot.Failed ? "screenshots: some pictures were not written" : "screenshots: done");
+    return shoot.Failed ? 1 : 0;
+}
