@@ -3,6 +3,8 @@
 # test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer.
 .PHONY: all deps build run test test-debug test-asan screenshots clean
 
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
 all: build
 
 deps:
@@ -20,15 +22,17 @@ test: test-debug test-asan
 test-debug: deps
 	cmake --preset debug
 	cmake --build --preset debug
-	ctest --preset debug
+	ctest --preset debug -j $(JOBS)
 
 test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
-	ctest --preset asan
+	ctest --preset asan -j $(JOBS)
 
 screenshots: build
 	QT_QPA_PLATFORM=offscreen build/release/tools/pluhar-screenshots docs
+	PLUHAR_SCREENSHOTS=$(CURDIR)/docs QT_QPA_PLATFORM=xcb \
+		xvfb-run -a -s "-screen 0 1280x1024x24" build/release/tests/windows/xserver_test
 
 clean:
 	rm -rf build
