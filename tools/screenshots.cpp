@@ -48,12 +48,21 @@ TZadForm* open(int number) {
 
 void back(TZadForm* task) { task->Button2->click(); }
 
+// Saves pictures into a folder; when given names, only those. On a denser screen the file names
+// say so, as in "task3-play-x2.png".
 class Shooter {
 public:
-    explicit Shooter(const QString& folder) : Folder(folder) { QDir().mkpath(folder); }
+    Shooter(const QString& folder, const QStringList& only) : Folder(folder), Only(only) {
+        QDir().mkpath(folder);
+    }
     void operator()(QWidget* window, const QString& name) {
+        if (!Only.isEmpty() && !Only.contains(name)) {
+            return;
+        }
         QCoreApplication::processEvents();
-        const QString path = Folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        const qreal ratio = qApp->devicePixelRatio();
+        const QString suffix = ratio > 1.0 ? QStringLiteral("-x%1").arg(ratio) : QString();
+        const QString path = Folder + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
         if (!window->grab().save(path)) {
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
             Failed = true;
@@ -63,6 +72,7 @@ public:
 
 private:
     QString Folder;
+    QStringList Only;
 };
 
 } // namespace
@@ -70,8 +80,9 @@ private:
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     SetUpApplication();
+    // pluhar-screenshots [FOLDER [NAME...]]
     const QStringList arguments = QCoreApplication::arguments();
-    Shooter shoot(arguments.size() > 1 ? arguments[1] : QStringLiteral("docs"));
+    Shooter shoot(arguments.value(1, QStringLiteral("docs")), arguments.mid(2));
     answerBoxes();
 
     Program program;

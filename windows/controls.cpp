@@ -24,8 +24,9 @@ void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (Outline) {
         painter.fillRect(rect(), Fill);
-        painter.setPen(QPen(*Outline, 0));
-        painter.drawRect(0, 0, width() - 1, height() - 1);
+        // A pen one pixel wide on the pixel grid, so the outline grows with the screen's scale.
+        painter.setPen(QPen(*Outline, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));
     } else {
         painter.fillRect(0, 0, width() - 1, height() - 1, Fill);
     }

@@ -58,6 +58,7 @@ TForm2::TForm2()
         }
         memos[row] = MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo,
                               ZadInfo(row + 1).ListLines, Colour::MenuBar());
+        memos[row]->setAccessibleName(QStringLiteral("Условие задачи %1").arg(row + 1));
     }
     std::array<QLabel*, TaskCount> panels{};
     for (int row = 0; row < TaskCount; ++row) {
@@ -67,6 +68,7 @@ TForm2::TForm2()
         panel->setAlignment(Qt::AlignCenter);
         panel->setTextFormat(Qt::PlainText);
         panel->setFont(GradeFont());
+        panel->setAccessibleDescription(QStringLiteral("Оценка за задачу %1").arg(row + 1));
         SetTextColour(panel, row == 0 ? Colour::Maroon : Colour::WindowText());
         panels[row] = panel;
     }

@@ -4,6 +4,7 @@
 
 #include "look.h"
 
+#include <QApplication>
 #include <QPixmap>
 #include <QTimer>
 
@@ -14,14 +15,18 @@ namespace {
 constexpr QSize SplashOuterSize{701, 595};
 
 // A picture drawn at its natural size from the top-left corner of its box, clipped to the box.
-QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QString& resource) {
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(name);
-    picture->setGeometry(box);
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setScaledContents(false);
-    picture->setPixmap(QPixmap(resource));
-    return picture;
+// High-density screens get the picture rendered at twice the size, shown at the same size.
+QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QString& picture,
+                    const QString& description) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(box);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setScaledContents(false);
+    const bool dense = qApp->devicePixelRatio() > 1.0;
+    label->setPixmap(QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : "")));
+    label->setAccessibleName(description);
+    return label;
 }
 
 } // namespace
@@ -47,9 +52,10 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
         SetTextColour(face, Colour::Grey);
     }
 
-    Image2 = makePicture(area, "Image2", {48, 248, 273, 209}, QStringLiteral(":/pictures/spill.jpg"));
-    Image1 =
-        makePicture(area, "Image1", {392, 224, 273, 265}, QStringLiteral(":/pictures/beakers.jpg"));
+    Image2 = makePicture(area, "Image2", {48, 248, 273, 209}, QStringLiteral("spill"),
+                         QStringLiteral("Опрокинутый стакан и пролитое молоко"));
+    Image1 = makePicture(area, "Image1", {392, 224, 273, 265}, QStringLiteral("beakers"),
+                         QStringLiteral("Две мензурки: из малой жидкость переливают в большую"));
 
     Label5 = new Label(area, "Label5", {144, 16},
                        QStringLiteral("Учебная программа для школьников: исполнитель, который "

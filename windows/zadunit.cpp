@@ -132,10 +132,9 @@ TZadForm::TZadForm(int number)
 
     std::array<Label*, VesselCount> amount{};
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        amount[vessel] =
-            new Label(area, QStringLiteral("Label%1").arg(4 + vessel),
-                      {VesselPlaces[vessel].AmountLeft, 256},
-                      QString::number(Info.Start[vessel]));
+        // The texts come with the first showing of the amounts, below.
+        amount[vessel] = new Label(area, QStringLiteral("Label%1").arg(4 + vessel),
+                                   {VesselPlaces[vessel].AmountLeft, 256});
     }
     Label4 = amount[0];
     Label5 = amount[1];
@@ -166,6 +165,21 @@ TZadForm::TZadForm(int number)
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Button1);
 
+    // What a screen reader says of the controls; labels and the log speak their own texts.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    Edit1->setAccessibleName(Label1->text());
+    Edit1->setAccessibleDescription(QStringLiteral("Номер сосуда, из которого переливать"));
+    Edit2->setAccessibleName(Label2->text());
+    Edit2->setAccessibleDescription(QStringLiteral("Номер сосуда, в который переливать"));
+    Button1->setAccessibleDescription(QStringLiteral("Перелить"));
+    Button2->setAccessibleName(QStringLiteral("Назад"));
+    Button2->setAccessibleDescription(QStringLiteral("Вернуться к выбору задания"));
+    ListBox1->setAccessibleName(Label8->text());
+    Memo1->setAccessibleName(QStringLiteral("Условие задачи"));
+    Label7->setAccessibleDescription(QStringLiteral("Сообщение"));
+    Label13->setAccessibleDescription(Label12->text());
+
     connect(Button1, &QPushButton::clicked, this, &TZadForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TZadForm::Button2Click);
     connect(Edit1, &QLineEdit::textChanged, this, &TZadForm::Edit1Change);
@@ -173,6 +187,7 @@ TZadForm::TZadForm(int number)
 
     ResetZad(Info, ZadState);
     StartPicture();
+    ShowAmounts();
 }
 
 void TZadForm::FormActivate() {
@@ -258,8 +273,13 @@ void TZadForm::PourPicture() {
 
 void TZadForm::ShowAmounts() {
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        amounts()[vessel]->SetCaption(
-            QString::number(ZadState.Amount[vessel]));
+        const std::int32_t amount = ZadState.Amount[vessel];
+        amounts()[vessel]->SetCaption(QString::number(amount));
+        // The vessel itself tells a screen reader what the picture shows.
+        liquids()[vessel]->setAccessibleName(QStringLiteral("Сосуд %1: вмещает %2 л, налито %3 л")
+                                                 .arg(vessel + 1)
+                                                 .arg(Info.Capacity[vessel])
+                                                 .arg(amount));
     }
 }
 
