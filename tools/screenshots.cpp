@@ -38,10 +38,7 @@ void play(TZadForm* task, std::initializer_list<std::pair<int, int>> moves) {
 }
 
 TZadForm* open(int number) {
-    const std::array<QRadioButton*, TaskCount> radios{Form2->RadioButton1, Form2->RadioButton2,
-                                                      Form2->RadioButton3, Form2->RadioButton4,
-                                                      Form2->RadioButton5, Form2->RadioButton6};
-    radios.at(number - 1)->setChecked(true);
+    Form2->RadioButtons().at(number - 1)->setChecked(true);
     Form2->Button1->click();
     return ZadWindow(number);
 }

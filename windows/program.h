@@ -23,6 +23,9 @@ extern TZad6* Zad6;
 // The task window of task `number`, 1..6.
 TZadForm* ZadWindow(int number);
 
+// All eight windows, in the order they are made.
+std::array<Form*, 8> AllForms();
+
 // Makes the eight windows hidden, in the order Form2, Zad1, Form3, Zad2 … Zad6, so that the
 // selection window is the main window and the splash timer starts before the last five task
 // windows exist. Destroying it destroys them all.

@@ -105,23 +105,23 @@ TForm2::TForm2()
     SplashGuard->hide();
 }
 
-std::array<QRadioButton*, 6> TForm2::radioButtons() const {
+std::array<QRadioButton*, 6> TForm2::RadioButtons() const {
     return {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6};
 }
 
-std::array<QLabel*, 6> TForm2::gradeBoxes() const {
+std::array<QLabel*, 6> TForm2::GradeBoxes() const {
     return {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6};
 }
 
 void TForm2::UpdateTabStops() {
     // Only the checked option button is a tab stop; the others take the focus by a click.
-    for (QRadioButton* radio : radioButtons()) {
+    for (QRadioButton* radio : RadioButtons()) {
         radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     }
 }
 
 void TForm2::SetGrade(int number, const QString& gradeText) {
-    QLabel* box = gradeBoxes().at(number - 1);
+    QLabel* box = GradeBoxes().at(number - 1);
     SetTextColour(box, Colour::Maroon);
     box->setText(gradeText);
 }
@@ -138,7 +138,7 @@ void TForm2::FormActivate() {
 
 void TForm2::Button1Click() {
     for (int number = 1; number <= TaskCount; ++number) {
-        if (radioButtons().at(number - 1)->isChecked()) {
+        if (RadioButtons().at(number - 1)->isChecked()) {
             ZadWindow(number)->MakeVisible();
             Hide();
         }

@@ -44,12 +44,14 @@ public:
 
     void Button1Click();
 
+    // Row N's option button and grade box at index N - 1.
+    std::array<QRadioButton*, 6> RadioButtons() const;
+    std::array<QLabel*, 6> GradeBoxes() const;
+
 protected:
     void FormActivate() override;
 
 private:
-    std::array<QRadioButton*, 6> radioButtons() const;
-    std::array<QLabel*, 6> gradeBoxes() const;
     void UpdateTabStops();
 
     // Lies over the controls while the title screen stands in front, so that clicks on them

@@ -257,7 +257,7 @@ void TZadForm::Button1Click() {
 void TZadForm::StartPicture() {
     // Vessel 1 full, 2 and 3 empty: the tops stand where the start amounts put them.
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        Shape* shape = liquids()[vessel];
+        Shape* shape = Liquids()[vessel];
         shape->move(shape->x(), LiquidTop(Info.Start[vessel]));
     }
 }
@@ -266,7 +266,7 @@ void TZadForm::PourPicture() {
     // Only the tops move, each to where its vessel's amount puts it; the third vessel's top
     // already stands there.
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        Shape* shape = liquids()[vessel];
+        Shape* shape = Liquids()[vessel];
         shape->move(shape->x(), LiquidTop(ZadState.Amount[vessel]));
     }
 }
@@ -274,9 +274,9 @@ void TZadForm::PourPicture() {
 void TZadForm::ShowAmounts() {
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
         const std::int32_t amount = ZadState.Amount[vessel];
-        amounts()[vessel]->SetCaption(QString::number(amount));
+        Amounts()[vessel]->SetCaption(QString::number(amount));
         // The vessel itself tells a screen reader what the picture shows.
-        liquids()[vessel]->setAccessibleName(QStringLiteral("Сосуд %1: вмещает %2 л, налито %3 л")
+        Liquids()[vessel]->setAccessibleName(QStringLiteral("Сосуд %1: вмещает %2 л, налито %3 л")
                                                  .arg(vessel + 1)
                                                  .arg(Info.Capacity[vessel])
                                                  .arg(amount));

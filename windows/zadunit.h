@@ -70,6 +70,10 @@ public:
     void Edit1Change();
     void Edit2Change();
 
+    // Vessel N's liquid rectangle and amount label at index N - 1.
+    std::array<Shape*, VesselCount> Liquids() const { return {Shape1, Shape2, Shape3}; }
+    std::array<Label*, VesselCount> Amounts() const { return {Label4, Label5, Label6}; }
+
 protected:
     void FormActivate() override;
     void FormClose() override;
@@ -83,9 +87,6 @@ private:
     void ShowLine(TLineAction action, const std::string& text);
     void AppendLog(const std::string& line);
     void FocusFromBox();
-
-    std::array<Shape*, VesselCount> liquids() const { return {Shape1, Shape2, Shape3}; }
-    std::array<Label*, VesselCount> amounts() const { return {Label4, Label5, Label6}; }
 
     const TZadInfo& Info;
     TZadState ZadState;

@@ -15,12 +15,6 @@
 using namespace pluhar;
 using namespace pluhar::test;
 
-namespace {
-
-std::array<Form*, 8> allWindows() { return {Form2, Form3, Zad1, Zad2, Zad3, Zad4, Zad5, Zad6}; }
-
-} // namespace
-
 class ScaleTest : public QObject {
     Q_OBJECT
 
@@ -39,7 +33,7 @@ private slots:
 
     void everyWindowScalesAsAWhole() {
         const qreal ratio = qApp->devicePixelRatio();
-        for (Form* window : allWindows()) {
+        for (Form* window : AllForms()) {
             window->Show();
             const QImage image = window->client()->grab().toImage();
             QCOMPARE(image.size(), (QSizeF(window->client()->size()) * ratio).toSize());
@@ -48,7 +42,7 @@ private slots:
     }
 
     void nothingIsClipped() {
-        for (Form* window : allWindows()) {
+        for (Form* window : AllForms()) {
             const QRect area = window->client()->rect();
             for (QWidget* control : window->client()->findChildren<QWidget*>(
                      Qt::FindDirectChildrenOnly)) {
@@ -82,8 +76,7 @@ private slots:
                 }
                 Type(task, QStringLiteral("%1%2\n").arg(solution[move].From).arg(solution[move].To));
                 const QImage image = task->client()->grab().toImage();
-                const std::array<Shape*, VesselCount> liquid{task->Shape1, task->Shape2,
-                                                             task->Shape3};
+                const std::array<Shape*, VesselCount> liquid = task->Liquids();
                 for (int vessel = 0; vessel < VesselCount; ++vessel) {
                     const int amount = task->State().Amount[vessel];
                     const int top = 2 * TZadForm::LiquidTop(amount);

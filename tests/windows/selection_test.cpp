@@ -23,11 +23,6 @@ QString joined(std::span<const std::string_view> lines) {
     return list.join(QLatin1Char('\n'));
 }
 
-std::array<QLabel*, TaskCount> gradeBoxes() {
-    return {Form2->Panel1, Form2->Panel2, Form2->Panel3,
-            Form2->Panel4, Form2->Panel5, Form2->Panel6};
-}
-
 } // namespace
 
 class SelectionTest : public QObject {
@@ -42,19 +37,17 @@ private slots:
     void theRowsListTheSixTasks() {
         const std::array<QPlainTextEdit*, TaskCount> memos{Form2->Memo1, Form2->Memo2, Form2->Memo3,
                                                            Form2->Memo4, Form2->Memo5, Form2->Memo6};
-        const std::array<QRadioButton*, TaskCount> radios{
-            Form2->RadioButton1, Form2->RadioButton2, Form2->RadioButton3,
-            Form2->RadioButton4, Form2->RadioButton5, Form2->RadioButton6};
+        const std::array<QRadioButton*, TaskCount> radios = Form2->RadioButtons();
         for (int row = 0; row < TaskCount; ++row) {
             QCOMPARE(memos[row]->toPlainText(), joined(ZadInfo(row + 1).ListLines));
             QCOMPARE(radios[row]->text(), QStringLiteral("Задача №%1").arg(row + 1));
             QVERIFY(!radios[row]->isChecked());
-            QCOMPARE(gradeBoxes()[row]->text(), QString());
+            QCOMPARE(Form2->GradeBoxes()[row]->text(), QString());
             // The grade boxes stand in the gaps: they overlap no other control.
             for (QWidget* other : Form2->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (other != gradeBoxes()[row] && other->objectName() != "SplashGuard" &&
+                if (other != Form2->GradeBoxes()[row] && other->objectName() != "SplashGuard" &&
                     other->isVisible()) {
-                    QVERIFY2(!other->geometry().intersects(gradeBoxes()[row]->geometry()),
+                    QVERIFY2(!other->geometry().intersects(Form2->GradeBoxes()[row]->geometry()),
                              qPrintable(other->objectName()));
                 }
             }
@@ -92,7 +85,7 @@ private slots:
         Form2->SetGrade(6, QStringLiteral("-"));
         for (int row = 0; row < TaskCount; ++row) {
             const QString expected = row == 1 ? "4" : row == 5 ? "-" : "";
-            QCOMPARE(gradeBoxes()[row]->text(), expected);
+            QCOMPARE(Form2->GradeBoxes()[row]->text(), expected);
         }
         QCOMPARE(Form2->Panel2->palette().color(QPalette::WindowText), Colour::Maroon);
         QCOMPARE(Form2->Panel6->palette().color(QPalette::WindowText), Colour::Maroon);

@@ -198,7 +198,7 @@ private slots:
         for (int size : {16, 32, 48, 64, 128, 256}) {
             QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
         }
-        for (Form* form : std::array<Form*, 8>{Form2, Form3, Zad1, Zad2, Zad3, Zad4, Zad5, Zad6}) {
+        for (Form* form : AllForms()) {
             QVERIFY(!form->windowIcon().isNull());
         }
     }

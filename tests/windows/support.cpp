@@ -15,17 +15,13 @@ ProgramRun::ProgramRun() : Windows(std::make_unique<Program>()) { Form2->MakeVis
 void ProgramRun::EndSplash() { Form3->Timer1Timer(); }
 
 TZadForm* ProgramRun::OpenTask(int number) {
-    const std::array<QRadioButton*, TaskCount> radios{Form2->RadioButton1, Form2->RadioButton2,
-                                                      Form2->RadioButton3, Form2->RadioButton4,
-                                                      Form2->RadioButton5, Form2->RadioButton6};
-    QTest::mouseClick(radios.at(number - 1), Qt::LeftButton);
+    QTest::mouseClick(Form2->RadioButtons().at(number - 1), Qt::LeftButton);
     QTest::mouseClick(Form2->Button1, Qt::LeftButton);
     return ZadWindow(number);
 }
 
 ActivationCounter::ActivationCounter() {
-    const std::array<Form*, 8> forms{Form2, Form3, Zad1, Zad2, Zad3, Zad4, Zad5, Zad6};
-    for (Form* form : forms) {
+    for (Form* form : AllForms()) {
         Counts[form] = 0;
         QObject::connect(form, &Form::Activated, this, [this, form] { ++Counts[form]; });
     }

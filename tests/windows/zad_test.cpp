@@ -29,18 +29,13 @@ QStringList logLines(const TZadForm* task) {
     return lines;
 }
 
-std::array<QLabel*, TaskCount> gradeBoxes() {
-    return {Form2->Panel1, Form2->Panel2, Form2->Panel3,
-            Form2->Panel4, Form2->Panel5, Form2->Panel6};
-}
-
 bool isSkyBlue(QRgb pixel) { return QColor(pixel) == Colour::SkyBlue; }
 
 // The vessel picture shows the amounts: each liquid top at 248 - 16 * amount, an outline
 // there, liquid below it and none above, and no liquid anywhere below the base line.
 void verifyPicture(const TZadForm* task) {
     const QImage image = task->client()->grab().toImage();
-    const std::array<Shape*, VesselCount> liquid{task->Shape1, task->Shape2, task->Shape3};
+    const std::array<Shape*, VesselCount> liquid = task->Liquids();
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
         const int amount = task->State().Amount[vessel];
         const int top = TZadForm::LiquidTop(amount);
@@ -189,10 +184,10 @@ private slots:
                                             .arg(solution.back().To));
         verifyPicture(task);
         for (int box = 1; box <= TaskCount; ++box) {
-            QLabel* grade = gradeBoxes()[box - 1];
+            QLabel* grade = Form2->GradeBoxes()[box - 1];
             QCOMPARE(grade->text(), box == number ? QStringLiteral("5") : QString());
         }
-        QCOMPARE(gradeBoxes()[number - 1]->palette().color(QPalette::WindowText), Colour::Maroon);
+        QCOMPARE(Form2->GradeBoxes()[number - 1]->palette().color(QPalette::WindowText), Colour::Maroon);
     }
 
     void taskTwoGradesByItsBands_data() {
