@@ -40,6 +40,20 @@ private slots:
         QVERIFY(splash.contains(list));
     }
 
+    void thePlatformsLateReportsOfStartUpRunNoHandlerAgain() {
+        Program windows;
+        ActivationCounter count;
+        Form2->MakeVisible();
+        QCOMPARE(count[Form2], 1);
+        QCOMPARE(count[Form3], 1);
+        // The platform confirms both activations later, the list's first.
+        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        QTest::qWait(50);
+        QCOMPARE(count[Form2], 1);
+        QCOMPARE(count[Form3], 1);
+        QCOMPARE(Form::LastFocused(), Form3);
+    }
+
     void activatingTheListDuringTheSplashBringsTheSplashBack() {
         ProgramRun run;
         ActivationCounter count;
