@@ -4,9 +4,7 @@
 
 #include "look.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QWidget>
 
 namespace pluhar {
@@ -15,7 +13,7 @@ namespace {
 
 void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
              QMessageBox::StandardButtons buttons) {
-    // No parent: the box is centred on the screen rather than over the window.
+    // Without a parent the box centres itself on the screen rather than over the window.
     QMessageBox box(icon, title, text, buttons);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
@@ -25,10 +23,6 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
                                                               : QMessageBox::Ok);
     if (owner) {
         box.setWindowIcon(owner->windowIcon());
-    }
-    box.adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        box.move(screen->geometry().center() - box.rect().center());
     }
     box.exec();
     if (owner && owner->isVisible()) {

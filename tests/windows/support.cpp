@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace pluhar::test {
@@ -47,6 +48,8 @@ void BoxCloser::Poll() {
     Text = box->text();
     Icon = box->icon();
     ApplicationModal = box->windowModality() == Qt::ApplicationModal;
+    const QPoint offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+    Centred = offCentre.manhattanLength() <= 2;
     for (QAbstractButton* button : box->buttons()) {
         Buttons << button->text().remove(QLatin1Char('&'));
     }

@@ -55,6 +55,7 @@ public:
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QStringList Buttons;
     bool ApplicationModal = false;
+    bool Centred = false; // on the screen, not over the window that opened it
 
 private:
     void Poll();

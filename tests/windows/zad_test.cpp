@@ -173,6 +173,7 @@ private slots:
         QCOMPARE(box.Icon, QMessageBox::Information);
         QCOMPARE(box.Buttons, (QStringList{"Cancel", "OK"}));
         QVERIFY(box.ApplicationModal);
+        QVERIFY(box.Centred);
         QCOMPARE(lineWhileOpen, QString()); // the move's own line, the verdict comes after
         QVERIFY(counterHiddenWhileOpen);
         QCOMPARE(task->Label7->text(), QStringLiteral("Отлично!"));
@@ -310,6 +311,8 @@ private slots:
         QCOMPARE(box.Text, QStringLiteral("'%1' is not a valid integer value.").arg(named));
         QCOMPARE(box.Icon, QMessageBox::Critical);
         QCOMPARE(box.Buttons, QStringList{"OK"});
+        QVERIFY(box.ApplicationModal);
+        QVERIFY(box.Centred);
         QCOMPARE(FocusOf(task), task->Button1);
         QCOMPARE(task->ListBox1->count(), 1);
         QCOMPARE(task->Label13->text(), QStringLiteral("3"));
