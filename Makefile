@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The two commands: `make run` builds and starts the program, `make test` builds and runs every
-# test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer.
-.PHONY: all deps build run test test-debug test-asan screenshots clean
+# test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer, and checks
+# the Debian package.
+.PHONY: all deps build run test test-debug test-asan test-package package screenshots clean
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -17,7 +18,7 @@ build: deps
 run: build
 	build/release/windows/pluhar
 
-test: test-debug test-asan
+test: test-debug test-asan test-package
 
 test-debug: deps
 	cmake --preset debug
@@ -29,8 +30,15 @@ test-asan: deps
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
 
+test-package: deps
+	scripts/check-package
+
+package: build
+	cmake --build --preset release --target package
+
 screenshots: build
 	QT_QPA_PLATFORM=offscreen build/release/tools/pluhar-screenshots docs
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/release/tools/pluhar-screenshots docs task3-play
 	PLUHAR_SCREENSHOTS=$(CURDIR)/docs QT_QPA_PLATFORM=xcb \
 		xvfb-run -a -s "-screen 0 1280x1024x24" build/release/tests/windows/xserver_test
 

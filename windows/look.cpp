@@ -21,6 +21,8 @@ QFont pixelFont(const QString& family, int pixelHeight, bool bold) {
 
 void SetUpApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pluhar"));
+    // Lets Wayland match the windows to the desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.pluhar.Pluhar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUHAR_VERSION));
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256}) {

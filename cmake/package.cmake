@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# The Debian package of the program, made by CPack from the install rules (`make package`).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The Pluhar developers")
+set(CPACK_PACKAGE_CONTACT "The Pluhar developers <developers@pluhar.ru>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pouring executor with six puzzles for informatics lessons")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Исполнитель \"Плюхарь\" is a teaching program for schoolchildren: an executor that
+pours liquid between three vessels. The pupil picks one of six pouring puzzles and
+commands one pour at a time. A solved puzzle is graded on the five-point school scale,
+from 5 down to 1, by the moves used.
+
+The interface is in Russian.")
+# The program's title has quotes in it; without this CPack would write them unescaped.
+set(CPACK_VERBATIM_VARIABLES ON)
+# Both `cpack --config build/release/CPackConfig.cmake` and the `package` target put it here.
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps reads the libraries the program really links (Qt, the C++ runtime, libc).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The windows fall back to Liberation Sans where "MS Sans Serif" and "Arial" are missing.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+
+include(CPack)
