@@ -19,7 +19,15 @@ struct TZadState {
     std::int32_t MoveCount = 0;
 };
 
-enum class TMoveKind { EmptyInput, NotANumber, OutOfRange, SameVessel, SourceEmpty, TargetFull, Poured };
+enum class TMoveKind {
+    EmptyInput,
+    NotANumber,
+    OutOfRange,
+    SameVessel,
+    SourceEmpty,
+    TargetFull,
+    Poured
+};
 
 enum class TLineAction { LineSet, LineClear, LineKeep };
 

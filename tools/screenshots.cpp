@@ -43,7 +43,9 @@ TZadForm* open(int number) {
     return ZadWindow(number);
 }
 
-void back(TZadForm* task) { task->Button2->click(); }
+void back(TZadForm* task) {
+    task->Button2->click();
+}
 
 // Saves pictures into a folder; when given names, only those. On a denser screen the file names
 // say so, as in "task3-play-x2.png".

@@ -52,7 +52,8 @@ void Label::changeEvent(QEvent* event) {
     }
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, QRect bounds, const QString& caption) {
+QPushButton* MakeButton(QWidget* parent, const QString& name, QRect bounds,
+                        const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setGeometry(bounds);

@@ -22,7 +22,7 @@ struct Layer {
     std::vector<Form*> Visible; // front first
     Form* Main = nullptr;
     Form* LastFocused = nullptr;
-    bool Ended = false;        // the main form has been closed; no handler runs any more
+    bool Ended = false; // the main form has been closed; no handler runs any more
     bool SettlePending = false;
 };
 
@@ -34,8 +34,8 @@ Layer& layer() {
 Qt::WindowFlags flagsFor(TitleButtons buttons) {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (buttons == TitleButtons::SystemMenuMinimise) {
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint;
+        flags |=
+            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     }
     return flags;
 }
@@ -92,8 +92,12 @@ Form::~Form() {
     }
 }
 
-Form* Form::MainForm() { return layer().Main; }
-Form* Form::LastFocused() { return layer().LastFocused; }
+Form* Form::MainForm() {
+    return layer().Main;
+}
+Form* Form::LastFocused() {
+    return layer().LastFocused;
+}
 
 void Form::MakeVisible() {
     if (isVisible()) {

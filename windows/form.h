@@ -16,8 +16,8 @@ namespace pluhar {
 
 // Which buttons a form's title bar carries.
 enum class TitleButtons {
-    None,                 // no system menu, no minimise, maximise or close box
-    SystemMenuMinimise,   // system menu with the close box, and a minimise box
+    None,               // no system menu, no minimise, maximise or close box
+    SystemMenuMinimise, // system menu with the close box, and a minimise box
 };
 
 // The frame that a window system draws around a client area, assumed where the real frame is

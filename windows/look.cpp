@@ -38,15 +38,29 @@ void SetUpApplication() {
     }
 }
 
-QFont WindowFont() { return pixelFont(QStringLiteral("MS Sans Serif"), 11, false); }
-QFont VesselNumberFont() { return pixelFont(QStringLiteral("MS Sans Serif"), 16, true); }
-QFont GradeFont() { return pixelFont(QStringLiteral("Arial"), 20, true); }
-QFont SplashTitleFont() { return pixelFont(QStringLiteral("MS Sans Serif"), 40, true); }
+QFont WindowFont() {
+    return pixelFont(QStringLiteral("MS Sans Serif"), 11, false);
+}
+QFont VesselNumberFont() {
+    return pixelFont(QStringLiteral("MS Sans Serif"), 16, true);
+}
+QFont GradeFont() {
+    return pixelFont(QStringLiteral("Arial"), 20, true);
+}
+QFont SplashTitleFont() {
+    return pixelFont(QStringLiteral("MS Sans Serif"), 40, true);
+}
 
 namespace Colour {
-QColor BtnFace() { return QApplication::palette().color(QPalette::Window); }
-QColor MenuBar() { return QApplication::palette().color(QPalette::Window); }
-QColor WindowText() { return QApplication::palette().color(QPalette::WindowText); }
+QColor BtnFace() {
+    return QApplication::palette().color(QPalette::Window);
+}
+QColor MenuBar() {
+    return QApplication::palette().color(QPalette::Window);
+}
+QColor WindowText() {
+    return QApplication::palette().color(QPalette::WindowText);
+}
 } // namespace Colour
 
 void SetTextColour(QWidget* widget, const QColor& colour) {

@@ -17,10 +17,10 @@ inline const QString ApplicationTitle = QStringLiteral("Исполнитель \
 void SetUpApplication();
 
 // Fonts by character height in pixels, as the windows were laid out at 96 dots per inch.
-QFont WindowFont();         // "MS Sans Serif", 11 px
-QFont VesselNumberFont();   // "MS Sans Serif", 16 px, bold
-QFont GradeFont();          // "Arial", 20 px, bold
-QFont SplashTitleFont();    // "MS Sans Serif", 40 px, bold
+QFont WindowFont();       // "MS Sans Serif", 11 px
+QFont VesselNumberFont(); // "MS Sans Serif", 16 px, bold
+QFont GradeFont();        // "Arial", 20 px, bold
+QFont SplashTitleFont();  // "MS Sans Serif", 40 px, bold
 
 namespace Colour {
 inline constexpr QColor SkyBlue{166, 202, 240};

@@ -18,7 +18,9 @@ TZadForm* ZadWindow(int number) {
     return windows.at(number - 1);
 }
 
-std::array<Form*, 8> AllForms() { return {Form2, Zad1, Form3, Zad2, Zad3, Zad4, Zad5, Zad6}; }
+std::array<Form*, 8> AllForms() {
+    return {Form2, Zad1, Form3, Zad2, Zad3, Zad4, Zad5, Zad6};
+}
 
 namespace {
 template <typename Window> Window* make(std::unique_ptr<Window>& owner, Window*& instance) {

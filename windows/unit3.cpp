@@ -24,7 +24,8 @@ QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QStri
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setScaledContents(false);
     const bool dense = qApp->devicePixelRatio() > 1.0;
-    label->setPixmap(QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : "")));
+    label->setPixmap(
+        QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : "")));
     label->setAccessibleName(description);
     return label;
 }
@@ -73,7 +74,9 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
     Timer1->start();
 }
 
-void TForm3::FormActivate() { SetFaceColour(this, Colour::SplashFace); }
+void TForm3::FormActivate() {
+    SetFaceColour(this, Colour::SplashFace);
+}
 
 void TForm3::Timer1Timer() {
     Timer1->stop();

@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-
 namespace pluhar {
 
 namespace {
@@ -60,7 +59,9 @@ QRect wallRect(int left, int capacity) {
     return {left, TZadForm::LiquidTop(capacity), WallWidth, height};
 }
 
-QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString text(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 } // namespace
 
@@ -114,11 +115,13 @@ TZadForm::TZadForm(int number)
         return new Shape(area, name, wallRect(VesselPlaces[vessel].LeftWall, capacity[vessel]));
     };
     auto rightWall = [&](int vessel, const char* name) {
-        return new Shape(area, name,
-                         wallRect(VesselPlaces[vessel].LeftWall + RightWallOffset, capacity[vessel]));
+        return new Shape(
+            area, name,
+            wallRect(VesselPlaces[vessel].LeftWall + RightWallOffset, capacity[vessel]));
     };
     auto bottom = [&](int vessel, const char* name) {
-        return new Shape(area, name, {QPoint(VesselPlaces[vessel].LeftWall, BottomTop), BottomSize});
+        return new Shape(area, name,
+                         {QPoint(VesselPlaces[vessel].LeftWall, BottomTop), BottomSize});
     };
     Shape4 = leftWall(0, "Shape4");
     Shape5 = rightWall(0, "Shape5");
@@ -140,7 +143,8 @@ TZadForm::TZadForm(int number)
     Label5 = amount[1];
     Label6 = amount[2];
 
-    Label12 = new Label(area, "Label12", {layout.Label12Left, 8}, QStringLiteral("Осталось ходов:"));
+    Label12 =
+        new Label(area, "Label12", {layout.Label12Left, 8}, QStringLiteral("Осталось ходов:"));
     Label13 = new Label(area, "Label13", {layout.Label12Left + CounterOffset, 8},
                         QString::number(Info.Budget));
     for (Label* counter : {Label12, Label13}) {
@@ -201,7 +205,9 @@ void TZadForm::FormActivate() {
     Label7->SetCaption({});
 }
 
-void TZadForm::FormClose() { Form2->Show(); }
+void TZadForm::FormClose() {
+    Form2->Show();
+}
 
 void TZadForm::Button2Click() {
     Form2->Show();

@@ -58,9 +58,7 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        SetUpApplication();
-    }
+    void initTestCase() { SetUpApplication(); }
     void init() {
         Run = std::make_unique<ProgramRun>();
         Run->EndSplash();
@@ -128,7 +126,8 @@ private slots:
         const QList<Node> nodes = tree(Form3);
         QCOMPARE(find(nodes, QStringLiteral("Опрокинутый стакан и пролитое молоко"))->Object,
                  Form3->Image2);
-        QVERIFY(find(nodes, QStringLiteral("Две мензурки: из малой жидкость переливают в большую")));
+        QVERIFY(
+            find(nodes, QStringLiteral("Две мензурки: из малой жидкость переливают в большую")));
     }
 
 private:

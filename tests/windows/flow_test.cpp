@@ -294,9 +294,12 @@ private slots:
         const Expected windows[] = {
             {Form2, QStringLiteral("Выберите задание"), {699, 570}, true},
             {Form3, QStringLiteral("Исполнитель \"Плюхарь\""), {701, 595}, false},
-            {Zad1, task, {698, 538}, false}, {Zad2, task, {698, 538}, false},
-            {Zad3, task, {698, 538}, false}, {Zad4, task, {698, 538}, false},
-            {Zad5, task, {698, 538}, false}, {Zad6, task, {698, 538}, false},
+            {Zad1, task, {698, 538}, false},
+            {Zad2, task, {698, 538}, false},
+            {Zad3, task, {698, 538}, false},
+            {Zad4, task, {698, 538}, false},
+            {Zad5, task, {698, 538}, false},
+            {Zad6, task, {698, 538}, false},
         };
         QCOMPARE(ApplicationTitle.size(), 21);
         for (const Expected& expected : windows) {

@@ -44,11 +44,13 @@ private slots:
     void nothingIsClipped() {
         for (Form* window : AllForms()) {
             const QRect area = window->client()->rect();
-            for (QWidget* control : window->client()->findChildren<QWidget*>(
-                     Qt::FindDirectChildrenOnly)) {
+            for (QWidget* control :
+                 window->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 QVERIFY2(area.contains(control->geometry()), qPrintable(control->objectName()));
-                if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty()) {
-                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                if (auto* label = qobject_cast<QLabel*>(control);
+                    label && !label->text().isEmpty()) {
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                                 label->width(),
                              qPrintable(window->objectName() + '/' + label->objectName()));
                     QVERIFY2(label->fontMetrics().height() <= label->height(),
                              qPrintable(label->objectName()));
@@ -74,7 +76,8 @@ private slots:
                 if (move + 1 == solution.size()) {
                     box = std::make_unique<BoxCloser>();
                 }
-                Type(task, QStringLiteral("%1%2\n").arg(solution[move].From).arg(solution[move].To));
+                Type(task,
+                     QStringLiteral("%1%2\n").arg(solution[move].From).arg(solution[move].To));
                 const QImage image = task->client()->grab().toImage();
                 const std::array<Shape*, VesselCount> liquid = task->Liquids();
                 for (int vessel = 0; vessel < VesselCount; ++vessel) {
@@ -90,7 +93,8 @@ private slots:
                 }
                 // The base line: two rows of black at twice its height.
                 QCOMPARE(QColor(image.pixel(2 * 60, 2 * TZadForm::BaseLine)), QColor(Qt::black));
-                QCOMPARE(QColor(image.pixel(2 * 60, 2 * TZadForm::BaseLine + 1)), QColor(Qt::black));
+                QCOMPARE(QColor(image.pixel(2 * 60, 2 * TZadForm::BaseLine + 1)),
+                         QColor(Qt::black));
             }
             QTest::mouseClick(task->Button2, Qt::LeftButton);
         }

@@ -35,8 +35,8 @@ private slots:
     void cleanup() { Run.reset(); }
 
     void theRowsListTheSixTasks() {
-        const std::array<QPlainTextEdit*, TaskCount> memos{Form2->Memo1, Form2->Memo2, Form2->Memo3,
-                                                           Form2->Memo4, Form2->Memo5, Form2->Memo6};
+        const std::array<QPlainTextEdit*, TaskCount> memos{
+            Form2->Memo1, Form2->Memo2, Form2->Memo3, Form2->Memo4, Form2->Memo5, Form2->Memo6};
         const std::array<QRadioButton*, TaskCount> radios = Form2->RadioButtons();
         for (int row = 0; row < TaskCount; ++row) {
             QCOMPARE(memos[row]->toPlainText(), joined(ZadInfo(row + 1).ListLines));
@@ -44,7 +44,8 @@ private slots:
             QVERIFY(!radios[row]->isChecked());
             QCOMPARE(Form2->GradeBoxes()[row]->text(), QString());
             // The grade boxes stand in the gaps: they overlap no other control.
-            for (QWidget* other : Form2->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            for (QWidget* other :
+                 Form2->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (other != Form2->GradeBoxes()[row] && other->objectName() != "SplashGuard" &&
                     other->isVisible()) {
                     QVERIFY2(!other->geometry().intersects(Form2->GradeBoxes()[row]->geometry()),
@@ -58,8 +59,8 @@ private slots:
 
     void everyStatementIsShownWhole() {
         // One entry a line, as the statements were broken, and every line inside its box.
-        const std::array<QPlainTextEdit*, TaskCount> memos{Form2->Memo1, Form2->Memo2, Form2->Memo3,
-                                                           Form2->Memo4, Form2->Memo5, Form2->Memo6};
+        const std::array<QPlainTextEdit*, TaskCount> memos{
+            Form2->Memo1, Form2->Memo2, Form2->Memo3, Form2->Memo4, Form2->Memo5, Form2->Memo6};
         for (int row = 0; row < TaskCount; ++row) {
             QPlainTextEdit* memo = memos[row];
             const int lines = memo->document()->size().toSize().height();

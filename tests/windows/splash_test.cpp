@@ -14,7 +14,9 @@ using namespace pluhar::test;
 
 namespace {
 
-bool isBlackInk(QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }
+bool isBlackInk(QColor c) {
+    return c.red() < 60 && c.green() < 60 && c.blue() < 60;
+}
 bool isGreyInk(QColor c) {
     return std::abs(c.red() - 128) < 16 && std::abs(c.green() - 128) < 16 &&
            std::abs(c.blue() - 128) < 16;
@@ -160,8 +162,10 @@ private slots:
     void eachPictureStandsAtItsNaturalSizeFromItsBoxCorner_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
-        QTest::addRow("Image2") << "Image2" << ":/pictures/spill.jpg";
-        QTest::addRow("Image1") << "Image1" << ":/pictures/beakers.jpg";
+        QTest::addRow("Image2") << "Image2"
+                                << ":/pictures/spill.jpg";
+        QTest::addRow("Image1") << "Image1"
+                                << ":/pictures/beakers.jpg";
     }
 
     void eachPictureStandsAtItsNaturalSizeFromItsBoxCorner() {
@@ -170,7 +174,8 @@ private slots:
         const auto* box = Form3->client()->findChild<QLabel*>(name);
         QVERIFY(box);
         const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
-        const QImage window = Form3->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage window =
+            Form3->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect shown = QRect(box->pos(), picture.size()).intersected(box->geometry());
         // Inside: the picture's own pixels, unscaled, from the box's top-left corner.
         for (QPoint at : {QPoint(0, 0), QPoint(picture.width() - 1, 0), QPoint(60, 100),

@@ -11,9 +11,13 @@
 
 namespace pluhar::test {
 
-ProgramRun::ProgramRun() : Windows(std::make_unique<Program>()) { Form2->MakeVisible(); }
+ProgramRun::ProgramRun() : Windows(std::make_unique<Program>()) {
+    Form2->MakeVisible();
+}
 
-void ProgramRun::EndSplash() { Form3->Timer1Timer(); }
+void ProgramRun::EndSplash() {
+    Form3->Timer1Timer();
+}
 
 TZadForm* ProgramRun::OpenTask(int number) {
     QTest::mouseClick(Form2->RadioButtons().at(number - 1), Qt::LeftButton);
@@ -28,7 +32,9 @@ ActivationCounter::ActivationCounter() {
     }
 }
 
-int ActivationCounter::operator[](const Form* form) const { return Counts.at(form); }
+int ActivationCounter::operator[](const Form* form) const {
+    return Counts.at(form);
+}
 
 BoxCloser::BoxCloser(Way way, std::function<void()> whileOpen)
     : CloseWay(way), WhileOpen(std::move(whileOpen)) {
@@ -48,7 +54,8 @@ void BoxCloser::Poll() {
     Text = box->text();
     Icon = box->icon();
     ApplicationModal = box->windowModality() == Qt::ApplicationModal;
-    const QPoint offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+    const QPoint offCentre =
+        box->frameGeometry().center() - box->screen()->availableGeometry().center();
     Centred = offCentre.manhattanLength() <= 2;
     for (QAbstractButton* button : box->buttons()) {
         Buttons << button->text().remove(QLatin1Char('&'));
@@ -87,6 +94,8 @@ void Type(Form* form, const QString& keys) {
     }
 }
 
-QWidget* FocusOf(const Form* form) { return form->focusWidget(); }
+QWidget* FocusOf(const Form* form) {
+    return form->focusWidget();
+}
 
 } // namespace pluhar::test

@@ -13,10 +13,14 @@ using namespace pluhar::test;
 
 namespace {
 
-QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+QImage screen() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
 
 // A point inside the client area of both windows, away from every control.
-QPoint sharedEmptyPoint() { return Form2->mapToGlobal(QPoint(300, 8)); }
+QPoint sharedEmptyPoint() {
+    return Form2->mapToGlobal(QPoint(300, 8));
+}
 
 void save(const QImage& image, const char* name) {
     const QByteArray folder = qgetenv("PLUHAR_SCREENSHOTS");

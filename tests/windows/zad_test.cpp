@@ -19,7 +19,9 @@ using namespace pluhar::test;
 
 namespace {
 
-QString command(int from, int to) { return QStringLiteral("%1%2\n").arg(from).arg(to); }
+QString command(int from, int to) {
+    return QStringLiteral("%1%2\n").arg(from).arg(to);
+}
 
 QStringList logLines(const TZadForm* task) {
     QStringList lines;
@@ -29,7 +31,9 @@ QStringList logLines(const TZadForm* task) {
     return lines;
 }
 
-bool isSkyBlue(QRgb pixel) { return QColor(pixel) == Colour::SkyBlue; }
+bool isSkyBlue(QRgb pixel) {
+    return QColor(pixel) == Colour::SkyBlue;
+}
 
 // The vessel picture shows the amounts: each liquid top at 248 - 16 * amount, an outline
 // there, liquid below it and none above, and no liquid anywhere below the base line.
@@ -55,7 +59,8 @@ void verifyPicture(const TZadForm* task) {
     for (int y = TZadForm::BaseLine + 1; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (isSkyBlue(image.pixel(x, y))) {
-                QFAIL(qPrintable(QStringLiteral("liquid below the base line at %1, %2").arg(x).arg(y)));
+                QFAIL(qPrintable(
+                    QStringLiteral("liquid below the base line at %1, %2").arg(x).arg(y)));
             }
         }
     }
@@ -101,7 +106,8 @@ private slots:
         const TZadInfo& info = ZadInfo(number);
 
         const std::array<std::array<Shape*, 2>, VesselCount> wallShapes{
-            {{task->Shape4, task->Shape5}, {task->Shape10, task->Shape11},
+            {{task->Shape4, task->Shape5},
+             {task->Shape10, task->Shape11},
              {task->Shape13, task->Shape14}}};
         for (int vessel = 0; vessel < VesselCount; ++vessel) {
             for (Shape* wall : wallShapes[vessel]) {
@@ -188,7 +194,8 @@ private slots:
             QLabel* grade = Form2->GradeBoxes()[box - 1];
             QCOMPARE(grade->text(), box == number ? QStringLiteral("5") : QString());
         }
-        QCOMPARE(Form2->GradeBoxes()[number - 1]->palette().color(QPalette::WindowText), Colour::Maroon);
+        QCOMPARE(Form2->GradeBoxes()[number - 1]->palette().color(QPalette::WindowText),
+                 Colour::Maroon);
     }
 
     void taskTwoGradesByItsBands_data() {
@@ -196,9 +203,15 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("grade");
-        QTest::addRow("one wasted move") << 1 << "Хорошо!" << "Хорошо!" << "4";
-        QTest::addRow("eight wasted moves") << 8 << "Очень плохо!" << "Очень плохо!" << "1";
-        QTest::addRow("solved on move 12") << 9 << "Задача не решена" << "Задача не решена!" << "-";
+        QTest::addRow("one wasted move") << 1 << "Хорошо!"
+                                         << "Хорошо!"
+                                         << "4";
+        QTest::addRow("eight wasted moves") << 8 << "Очень плохо!"
+                                            << "Очень плохо!"
+                                            << "1";
+        QTest::addRow("solved on move 12") << 9 << "Задача не решена"
+                                           << "Задача не решена!"
+                                           << "-";
     }
 
     void taskTwoGradesByItsBands() {
@@ -245,11 +258,16 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("way");
-        QTest::addRow("both empty, OK") << "" << "" << int(BoxCloser::Way::OkButton);
-        QTest::addRow("to empty, Enter") << "1" << "" << int(BoxCloser::Way::EnterKey);
-        QTest::addRow("from empty, Escape") << "" << "2" << int(BoxCloser::Way::EscapeKey);
-        QTest::addRow("from empty, close box") << "" << "3" << int(BoxCloser::Way::CloseBox);
-        QTest::addRow("to empty, Cancel") << "3" << "" << int(BoxCloser::Way::CancelButton);
+        QTest::addRow("both empty, OK") << ""
+                                        << "" << int(BoxCloser::Way::OkButton);
+        QTest::addRow("to empty, Enter") << "1"
+                                         << "" << int(BoxCloser::Way::EnterKey);
+        QTest::addRow("from empty, Escape") << ""
+                                            << "2" << int(BoxCloser::Way::EscapeKey);
+        QTest::addRow("from empty, close box") << ""
+                                               << "3" << int(BoxCloser::Way::CloseBox);
+        QTest::addRow("to empty, Cancel") << "3"
+                                          << "" << int(BoxCloser::Way::CancelButton);
     }
 
     void emptyInputOpensTheErrorBoxAndChangesNothing() {
@@ -283,10 +301,18 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("named");
-        QTest::addRow("a letter") << "a" << "2" << "a";
-        QTest::addRow("a word") << "1" << "два" << "два";
-        QTest::addRow("both bad") << "x" << "y" << "x";
-        QTest::addRow("blanks") << "   " << "2" << "   ";
+        QTest::addRow("a letter") << "a"
+                                  << "2"
+                                  << "a";
+        QTest::addRow("a word") << "1"
+                                << "два"
+                                << "два";
+        QTest::addRow("both bad") << "x"
+                                  << "y"
+                                  << "x";
+        QTest::addRow("blanks") << "   "
+                                << "2"
+                                << "   ";
         const QString longDigits(100000, QLatin1Char('1'));
         QTest::addRow("a pasted 100000 digits") << "1" << longDigits << longDigits;
         const QString longWord(100000, QLatin1Char('z'));
