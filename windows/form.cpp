@@ -23,7 +23,8 @@ struct Layer {
     Form* Main = nullptr;
     Form* LastFocused = nullptr;
     bool Ended = false; // the main form has been closed; no handler runs any more
-    bool SettlePending = false;
+    // Runs once the platform's reports of activation have all arrived.
+    QTimer* Settle = nullptr;
 };
 
 Layer& layer() {
@@ -87,8 +88,15 @@ Form::~Form() {
         l.LastFocused = nullptr;
     }
     if (l.Main == this) {
-        // The program's windows are gone: a later set of windows starts afresh.
-        l = Layer{};
+        // The program's windows are gone: a later set of windows starts afresh, and what the
+        // platform still reports of these ones is dropped.
+        l.Visible.clear();
+        l.Main = nullptr;
+        l.LastFocused = nullptr;
+        l.Ended = false;
+        if (l.Settle) {
+            l.Settle->stop();
+        }
     }
 }
 
@@ -172,17 +180,24 @@ void Form::closeEvent(QCloseEvent* event) {
 
 void Form::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !layer().SettlePending) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The platform reports each activation request late and one by one; only the window
         // that is active once they have all arrived counts.
-        layer().SettlePending = true;
-        QTimer::singleShot(0, qApp, &Form::SettlePlatformActivation);
+        Layer& l = layer();
+        if (!l.Settle) {
+            l.Settle = new QTimer(qApp);
+            l.Settle->setSingleShot(true);
+            l.Settle->setInterval(0);
+            QObject::connect(l.Settle, &QTimer::timeout, qApp, &Form::SettlePlatformActivation);
+        }
+        if (!l.Settle->isActive()) {
+            l.Settle->start();
+        }
     }
 }
 
 void Form::SettlePlatformActivation() {
     Layer& l = layer();
-    l.SettlePending = false;
     auto* active = qobject_cast<Form*>(QApplication::activeWindow());
     if (!active || !active->isVisible() || l.Ended) {
         return;
