@@ -32,9 +32,13 @@ void Shape::paintEvent(QPaintEvent*) {
     }
 }
 
-Label::Label(QWidget* parent, const QString& name, QPoint topLeft, const QString& text)
+Label::Label(QWidget* parent, const QString& name, QPoint topLeft, const QString& text,
+             const std::optional<QFont>& font)
     : QLabel(parent) {
     setObjectName(name);
+    if (font) {
+        setFont(*font);
+    }
     setTextFormat(Qt::PlainText);
     move(topLeft);
     SetCaption(text);
@@ -77,7 +81,7 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     for (std::string_view line : lines) {
         entries << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     }
-    auto* memo = new QPlainTextEdit(entries.join(QLatin1Char('\n')), parent);
+    auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(name);
     memo->setGeometry(bounds);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -93,6 +97,8 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, background);
     memo->setPalette(palette);
+    // Last, so that the statement is laid out once, at the box's own width and margins.
+    memo->setPlainText(entries.join(QLatin1Char('\n')));
     return memo;
 }
 

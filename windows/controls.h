@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLabel>
 #include <QWidget>
 
@@ -42,7 +43,10 @@ class Label : public QLabel {
     Q_OBJECT
 
 public:
-    Label(QWidget* parent, const QString& name, QPoint topLeft, const QString& text = {});
+    // Without a font of its own it shows the font of its window. A font given here is set
+    // before the text is measured, so the label is measured once.
+    Label(QWidget* parent, const QString& name, QPoint topLeft, const QString& text = {},
+          const std::optional<QFont>& font = std::nullopt);
     // Shows a new text and takes the size of it.
     void SetCaption(const QString& text);
 

@@ -3,6 +3,7 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QPalette>
 #include <QWidget>
@@ -10,6 +11,30 @@
 namespace pluhar {
 
 namespace {
+
+// The windows were laid out in "MS Sans Serif" and "Arial". Where one is missing, the first
+// installed metric-compatible free font with full Cyrillic stands in. It is chosen once and
+// asked for by its own name: a font asked for by a missing name sends the toolkit through its
+// fallback search again for every size and weight.
+QString installedFamily(const QString& family) {
+    for (const QString& candidate : {family, QStringLiteral("Liberation Sans"),
+                                     QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")}) {
+        if (QFontDatabase::hasFamily(candidate)) {
+            return candidate;
+        }
+    }
+    return family; // the toolkit's own fallbacks decide
+}
+
+const QString& WindowFamily() {
+    static const QString family = installedFamily(QStringLiteral("MS Sans Serif"));
+    return family;
+}
+const QString& GradeFamily() {
+    static const QString family = installedFamily(QStringLiteral("Arial"));
+    return family;
+}
+
 QFont pixelFont(const QString& family, int pixelHeight, bool bold) {
     QFont font(family);
     font.setPixelSize(pixelHeight);
@@ -24,31 +49,26 @@ void SetUpApplication() {
     // Lets Wayland match the windows to the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.pluhar.Pluhar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUHAR_VERSION));
+    // The sizes of title bars and window switchers; launchers and docks take the larger ones
+    // from the icon theme the desktop entry names. Each size costs a decoding at start-up.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    for (int size : {16, 32, 48, 64}) {
         icon.addFile(QStringLiteral(":/pictures/icon-%1.png").arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);
-    // Where the fonts the windows were laid out in are missing, a metric-compatible free font
-    // with full Cyrillic takes their place.
-    for (const char* family : {"MS Sans Serif", "Arial"}) {
-        QFont::insertSubstitutions(QString::fromLatin1(family),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
-    }
 }
 
 QFont WindowFont() {
-    return pixelFont(QStringLiteral("MS Sans Serif"), 11, false);
+    return pixelFont(WindowFamily(), 11, false);
 }
 QFont VesselNumberFont() {
-    return pixelFont(QStringLiteral("MS Sans Serif"), 16, true);
+    return pixelFont(WindowFamily(), 16, true);
 }
 QFont GradeFont() {
-    return pixelFont(QStringLiteral("Arial"), 20, true);
+    return pixelFont(GradeFamily(), 20, true);
 }
 QFont SplashTitleFont() {
-    return pixelFont(QStringLiteral("MS Sans Serif"), 40, true);
+    return pixelFont(WindowFamily(), 40, true);
 }
 
 namespace Colour {

@@ -13,10 +13,11 @@ namespace pluhar {
 // The application title: the splash window's caption and the caption of the number error box.
 inline const QString ApplicationTitle = QStringLiteral("Исполнитель \"Плюхарь\"");
 
-// Font substitutes, the application's name; call once after the QApplication exists.
+// The application's name, id and icon; call once after the QApplication exists.
 void SetUpApplication();
 
-// Fonts by character height in pixels, as the windows were laid out at 96 dots per inch.
+// Fonts by character height in pixels, as the windows were laid out at 96 dots per inch; where
+// a family is not installed, a metric-compatible stand-in. Need a QApplication.
 QFont WindowFont();       // "MS Sans Serif", 11 px
 QFont VesselNumberFont(); // "MS Sans Serif", 16 px, bold
 QFont GradeFont();        // "Arial", 20 px, bold

@@ -39,13 +39,11 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
 
     const QString firstLine = QStringLiteral("Исполнитель");
     const QString secondLine = QStringLiteral("\"Плюхарь\"");
-    Label1 = new Label(area, "Label1", {64, 96}, firstLine);
-    Label2 = new Label(area, "Label2", {248, 152}, secondLine);
-    Label3 = new Label(area, "Label3", {60, 97}, firstLine);
-    Label4 = new Label(area, "Label4", {243, 153}, secondLine);
-    for (Label* title : {Label1, Label2, Label3, Label4}) {
-        title->setFont(SplashTitleFont());
-    }
+    const QFont titleFont = SplashTitleFont();
+    Label1 = new Label(area, "Label1", {64, 96}, firstLine, titleFont);
+    Label2 = new Label(area, "Label2", {248, 152}, secondLine, titleFont);
+    Label3 = new Label(area, "Label3", {60, 97}, firstLine, titleFont);
+    Label4 = new Label(area, "Label4", {243, 153}, secondLine, titleFont);
     for (Label* shadow : {Label1, Label2}) {
         SetTextColour(shadow, Colour::Black);
     }

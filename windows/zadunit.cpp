@@ -75,19 +75,17 @@ TZadForm::TZadForm(int number)
     setFont(WindowFont());
 
     Label3 = new Label(area, "Label3", {600, 8}, QStringLiteral("Задание №%1").arg(number));
-    Label7 = new Label(area, "Label7", {16, 8});
     QFont bold = WindowFont();
     bold.setBold(true);
-    Label7->setFont(bold);
+    Label7 = new Label(area, "Label7", {16, 8}, {}, bold);
     SetTextColour(Label7, Colour::Red);
     Label8 = new Label(area, "Label8", {552, 40}, QStringLiteral("Результат переливания"));
     std::array<Label*, VesselCount> numbers{};
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
         const VesselPlace& place = VesselPlaces[vessel];
-        numbers[vessel] =
-            new Label(area, QStringLiteral("Label%1").arg(9 + vessel),
-                      {place.NumberLeft, layout.NumbersTop}, QString::number(vessel + 1));
-        numbers[vessel]->setFont(VesselNumberFont());
+        numbers[vessel] = new Label(area, QStringLiteral("Label%1").arg(9 + vessel),
+                                    {place.NumberLeft, layout.NumbersTop},
+                                    QString::number(vessel + 1), VesselNumberFont());
     }
     Label9 = numbers[0];
     Label10 = numbers[1];
@@ -143,12 +141,11 @@ TZadForm::TZadForm(int number)
     Label5 = amount[1];
     Label6 = amount[2];
 
-    Label12 =
-        new Label(area, "Label12", {layout.Label12Left, 8}, QStringLiteral("Осталось ходов:"));
+    Label12 = new Label(area, "Label12", {layout.Label12Left, 8}, QStringLiteral("Осталось ходов:"),
+                        bold);
     Label13 = new Label(area, "Label13", {layout.Label12Left + CounterOffset, 8},
-                        QString::number(Info.Budget));
+                        QString::number(Info.Budget), bold);
     for (Label* counter : {Label12, Label13}) {
-        counter->setFont(bold);
         SetTextColour(counter, Colour::Blue);
     }
 

@@ -200,7 +200,7 @@ private slots:
 
     void everyWindowCarriesTheIcon() {
         const QIcon icon = QApplication::windowIcon();
-        for (int size : {16, 32, 48, 64, 128, 256}) {
+        for (int size : {16, 32, 48, 64}) {
             QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
         }
         for (Form* form : AllForms()) {
