@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Benchmarks of the move rule and of the breadth-first search over it.
+#include "latency.h"
 #include "move.h"
 #include "solver.h"
 #include "zadtable.h"
@@ -13,8 +14,11 @@
 namespace {
 
 using namespace pluhar;
+using bench::LatencySamples;
 
-// A press of OK on task 1, cycling through pours, a full target and a bad text.
+// A press of OK on task 1, cycling through pours, a full target and a bad text; each call is
+// timed on its own for the median and the 99th percentile. Reading the clock twice costs
+// about as much as the call itself: BM_ClockPair shows how much.
 void BM_MakeMove(benchmark::State& bench) {
     const TZadInfo& task = ZadInfo(1);
     constexpr std::array<std::pair<std::string_view, std::string_view>, 6> Moves{
@@ -22,14 +26,29 @@ void BM_MakeMove(benchmark::State& bench) {
     TZadState state;
     ResetZad(task, state);
     std::size_t next = 0;
+    LatencySamples latency;
     for (auto _ : bench) {
         const auto& [from, to] = Moves[next];
         next = (next + 1) % Moves.size();
+        const auto start = LatencySamples::Clock::now();
         benchmark::DoNotOptimize(MakeMove(task, state, from, to));
+        latency.Add(LatencySamples::Clock::now() - start);
     }
     bench.SetItemsProcessed(bench.iterations());
+    latency.Report(bench);
 }
-BENCHMARK(BM_MakeMove);
+// A fixed count keeps the sample buffer small; a million calls give a steady 99th percentile.
+BENCHMARK(BM_MakeMove)->Iterations(1 << 20);
+
+void BM_ClockPair(benchmark::State& bench) {
+    LatencySamples latency;
+    for (auto _ : bench) {
+        const auto start = LatencySamples::Clock::now();
+        latency.Add(LatencySamples::Clock::now() - start);
+    }
+    latency.Report(bench);
+}
+BENCHMARK(BM_ClockPair)->Iterations(1 << 20);
 
 void BM_ParseInteger(benchmark::State& bench) {
     constexpr std::array<std::string_view, 4> Texts{"3", "   +03", "-$80000000", "2147483648"};

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// Ten thousand moves across repeated openings of the six task windows, with now and then a
+// press that opens a message box, and how much resident memory grew after the first round.
+//
+//   long_use [MOVES]
+#include "look.h"
+#include "program.h"
+
+#include "grading.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using namespace pluhar;
+
+constexpr double GrowthGoalMebibytes = 1.0;
+constexpr int WarmUpMoves = 1000;
+
+double residentMebibytes() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+// Answers every message box as soon as it is on the screen, with its default button.
+class BoxAnswerer : public QObject {
+public:
+    int Answered = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show) {
+            QTimer::singleShot(0, box, [this, box] {
+                ++Answered;
+                box->defaultButton()->click();
+            });
+        }
+        return false;
+    }
+};
+
+// Pours in every direction, a vessel that does not exist and the same vessel twice.
+constexpr std::array<std::pair<const char*, const char*>, 8> Moves{{{"1", "2"},
+                                                                    {"2", "3"},
+                                                                    {"3", "1"},
+                                                                    {"2", "1"},
+                                                                    {"1", "3"},
+                                                                    {"3", "2"},
+                                                                    {"4", "1"},
+                                                                    {"2", "2"}}};
+constexpr int EmptyInputEvery = 25; // opens the error box; the move does not count
+constexpr int NotANumberEvery = 40; // opens the number box; the move does not count
+
+// The press to make next: the next of Moves, unless it would end the task with a verdict, whose
+// box would be the last word of that task window for the rest of the run.
+std::pair<std::string, std::string> nextMove(const TZadForm& window, std::size_t& next) {
+    const auto& [from, to] = Moves[next++ % Moves.size()];
+    TZadState trial = window.State();
+    MakeMove(window.Task(), trial, from, to);
+    if (GradeMove(window.Task(), trial).Kind != TVerdictKind::NoVerdict) {
+        return {"2", "2"};
+    }
+    return {from, to};
+}
+
+void press(TZadForm& window, const std::string& from, const std::string& to) {
+    window.Edit1->setText(QString::fromStdString(from));
+    window.Edit2->setText(QString::fromStdString(to));
+    window.Button1->click();
+    QCoreApplication::processEvents(); // the frame the press asked for
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const int moveGoal = argc > 1 ? std::atoi(argv[1]) : 10'000;
+    if (moveGoal <= WarmUpMoves) {
+        std::fprintf(stderr, "usage: %s [MOVES], MOVES above %d\n", argv[0], WarmUpMoves);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    SetUpApplication();
+    Program program;
+    Form2->MakeVisible();
+    Form3->Timer1Timer(); // as when the title screen's five seconds are over
+    BoxAnswerer answerer;
+    application.installEventFilter(&answerer);
+
+    int moves = 0;
+    int presses = 0;
+    int openings = 0;
+    double warm = 0;
+    std::size_t next = 0;
+    while (moves < moveGoal) {
+        for (int number = 1; number <= TaskCount && moves < moveGoal; ++number) {
+            Form2->RadioButtons().at(number - 1)->click();
+            Form2->Button1->click();
+            ++openings;
+            TZadForm& window = *ZadWindow(number);
+            // Within the budget, so that no opening ends in the failure verdict.
+            while (window.State().MoveCount < window.Task().Budget && moves < moveGoal) {
+                ++presses;
+                if (presses % EmptyInputEvery == 0) {
+                    press(window, "", "1");
+                } else if (presses % NotANumberEvery == 0) {
+                    press(window, "один", "2");
+                } else {
+                    const int before = window.State().MoveCount;
+                    const auto [from, to] = nextMove(window, next);
+                    press(window, from, to);
+                    moves += window.State().MoveCount - before;
+                    if (moves == WarmUpMoves) {
+                        warm = residentMebibytes();
+                    }
+                }
+            }
+            window.Button2->click();
+            QCoreApplication::processEvents();
+        }
+    }
+    const double end = residentMebibytes();
+    const double growth = end - warm;
+    std::printf("long use: %d moves in %d presses over %d openings, %d message boxes answered\n",
+                moves, presses, openings, answerer.Answered);
+    std::printf("  resident memory after %d moves %.2f MiB, after %d moves %.2f MiB\n", WarmUpMoves,
+                warm, moves, end);
+    std::printf("  growth %.3f MiB (goal < %.0f: %s)\n", growth, GrowthGoalMebibytes,
+                growth < GrowthGoalMebibytes ? "met" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// One press of OK in a task window, as the pupil makes it: the move rule, the display steps,
+// the grading and the frame the press leaves to be painted. Median and 99th percentile.
+#include "latency.h"
+#include "look.h"
+#include "program.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using namespace pluhar;
+using pluhar::bench::LatencySamples;
+
+TZadForm* openTask(int number) {
+    Form2->RadioButtons().at(number - 1)->click();
+    Form2->Button1->click();
+    return ZadWindow(number);
+}
+
+// Task 1 (8, 5 and 3 litres, 8 in the first): pours there and back, a full target, the same
+// vessel twice and a vessel that does not exist. Every press counts; none reaches 4 and 4.
+constexpr std::array<std::pair<const char*, const char*>, 5> Presses{
+    {{"1", "2"}, {"1", "2"}, {"2", "1"}, {"3", "3"}, {"5", "1"}}};
+
+void BM_OkPress(benchmark::State& state) {
+    TZadForm* window = openTask(1);
+    QCoreApplication::processEvents();
+    std::size_t next = 0;
+    LatencySamples latency;
+    for (auto _ : state) {
+        // Reopening starts the task afresh before its moves run out, outside the timing.
+        if (window->State().MoveCount == window->Task().Budget) {
+            window->Button2->click();
+            window = openTask(1);
+            QCoreApplication::processEvents(); // the reopened window's first frame
+        }
+        const auto& [from, to] = Presses[next];
+        next = (next + 1) % Presses.size();
+        window->Edit1->setText(QString::fromLatin1(from));
+        window->Edit2->setText(QString::fromLatin1(to));
+
+        const auto start = LatencySamples::Clock::now();
+        window->Button1->click();
+        QCoreApplication::processEvents(); // the repaint the press asked for
+        const auto took = LatencySamples::Clock::now() - start;
+
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        latency.Add(took);
+        if (!window->Button1->isEnabled()) {
+            state.SkipWithError("a press reached a verdict: its message box would wait");
+            break;
+        }
+    }
+    window->Button2->click();
+    latency.Report(state);
+}
+BENCHMARK(BM_OkPress)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    SetUpApplication();
+    Program program;
+    Form2->MakeVisible();
+    Form3->Timer1Timer(); // as when the title screen's five seconds are over
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
