@@ -1,10 +1,13 @@
 # SPDX-License-Identifier: MIT
 # The two commands: `make run` builds and starts the program, `make test` builds and runs every
 # test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer, and checks
-# the Debian package.
+# the Debian package, and fuzzes the engine for a while (`make fuzz` alone: FUZZ_SECONDS each).
 .PHONY: all deps build run test test-debug test-asan test-package package screenshots clean
+.PHONY: fuzz test-fuzz
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := parse_integer_fuzzer make_move_fuzzer
 
 all: build
 
@@ -18,7 +21,7 @@ build: deps
 run: build
 	build/release/windows/pluhar
 
-test: test-debug test-asan test-package
+test: test-debug test-asan test-package test-fuzz
 
 test-debug: deps
 	cmake --preset debug
@@ -32,6 +35,13 @@ test-asan: deps
 
 test-package: deps
 	scripts/check-package
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz --target $(FUZZ_TARGETS)
+	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+test-fuzz: fuzz
 
 package: build
 	cmake --build --preset release --target package
