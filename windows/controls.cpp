@@ -46,13 +46,28 @@ Label::Label(QWidget* parent, const QString& name, QPoint topLeft, const QString
 
 void Label::SetCaption(const QString& text) {
     setText(text);
-    resize(sizeHint());
+    FitToText();
+}
+
+void Label::FitToText() {
+    // Measuring its text is the dearest part of a label, and most labels belong to windows
+    // that are hidden for most of the run: a hidden label is measured when it is shown.
+    if (isVisible()) {
+        resize(sizeHint());
+    }
+}
+
+bool Label::event(QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        FitToText();
+    }
+    return QLabel::event(event);
 }
 
 void Label::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        resize(sizeHint());
+        FitToText();
     }
 }
 

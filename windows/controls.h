@@ -38,7 +38,8 @@ private:
     std::optional<QColor> Outline;
 };
 
-// A label that sizes itself to its text and keeps its left edge; it draws only its text.
+// A label that sizes itself to its text and keeps its left edge; it draws only its text. Its
+// size is right whenever it is visible.
 class Label : public QLabel {
     Q_OBJECT
 
@@ -51,7 +52,11 @@ public:
     void SetCaption(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    void FitToText();
 };
 
 // A push button that Enter and Space press while it has the focus; it is never a default button.

@@ -42,7 +42,9 @@ private slots:
     }
 
     void nothingIsClipped() {
+        // Each window as the pupil sees it: labels take their sizes when shown.
         for (Form* window : AllForms()) {
+            window->Show();
             const QRect area = window->client()->rect();
             for (QWidget* control :
                  window->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -61,6 +63,7 @@ private slots:
                              qPrintable(button->objectName()));
                 }
             }
+            window->Hide();
         }
     }
 
