@@ -18,6 +18,9 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // The forms take no part in quitting; a parentless box would otherwise be the program's
+    // last window, and closing it would make the toolkit quit and close the task window.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                               : QMessageBox::Ok);

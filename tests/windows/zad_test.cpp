@@ -347,6 +347,53 @@ private slots:
         QCOMPARE(task->Edit2->text(), to);
     }
 
+    void aBoxClosedWhileTheProgramRunsLeavesItsTaskOpen_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("title");
+        const QString none;
+        const QString solvedButOne = command(1, 2) + command(2, 3);
+        QTest::addRow("empty input") << none << none << none << QStringLiteral("Error");
+        QTest::addRow("no number")
+            << none << QStringLiteral("a") << QStringLiteral("2") << ApplicationTitle;
+        QTest::addRow("a verdict") << solvedButOne << QStringLiteral("3") << QStringLiteral("1")
+                                   << QStringLiteral("Information");
+    }
+
+    // Only the running event loop shows it: a closed box must not count as the program's last
+    // window, else the toolkit quits by closing the task window on its own.
+    void aBoxClosedWhileTheProgramRunsLeavesItsTaskOpen() {
+        QFETCH(QString, before);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, title);
+        TZadForm* task = Run->OpenTask(2);
+        ActivationCounter count;
+        QString boxTitle;
+        bool taskOpen = false;
+        bool listHidden = false;
+        QTimer::singleShot(0, task, [&] {
+            Type(task, before);
+            task->Edit1->setText(from);
+            task->Edit2->setText(to);
+            BoxCloser box;
+            QTest::mouseClick(task->Button1, Qt::LeftButton);
+            boxTitle = box.Title;
+            // Whatever the closed box left for the event loop runs now.
+            QTest::qWait(20);
+            taskOpen = task->isVisible();
+            listHidden = !Form2->isVisible();
+            Form2->close();
+        });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(boxTitle, title);
+        QVERIFY(taskOpen);
+        QVERIFY(listHidden);
+        QCOMPARE(count[task], 0);
+        QCOMPARE(count[Form2], 0);
+    }
+
     void aFourthVesselIsRefusedOnTheLine() {
         TZadForm* task = Run->OpenTask(1);
         Type(task, command(4, 1));
