@@ -3,7 +3,7 @@
 # test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer, and checks
 # the Debian package, and fuzzes the engine for a while (`make fuzz` alone: FUZZ_SECONDS each).
 .PHONY: all deps build run test test-debug test-asan test-package package screenshots clean
-.PHONY: fuzz test-fuzz
+.PHONY: fuzz test-fuzz bench
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
@@ -42,6 +42,10 @@ fuzz: deps
 	fuzz/run-fuzzers build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 test-fuzz: fuzz
+
+# Start-up against a bare Qt program, one OK press, the move rule, long use: bench/RESULTS.md.
+bench: deps
+	bench/run
 
 package: build
 	cmake --build --preset release --target package
