@@ -3,17 +3,14 @@
 // press that opens a message box, and how much resident memory grew after the first round.
 //
 //   long_use [MOVES]
-#include "look.h"
-#include "program.h"
-
 #include "grading.h"
+#include "running_program.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <array>
@@ -100,14 +97,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s [MOVES], MOVES above %d\n", argv[0], WarmUpMoves);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::UseOffscreenPlatformByDefault();
     QApplication application(argc, argv);
-    SetUpApplication();
-    Program program;
-    Form2->MakeVisible();
-    Form3->Timer1Timer(); // as when the title screen's five seconds are over
+    const bench::RunningProgram program;
     BoxAnswerer answerer;
     application.installEventFilter(&answerer);
 
@@ -118,10 +110,8 @@ int main(int argc, char* argv[]) {
     std::size_t next = 0;
     while (moves < moveGoal) {
         for (int number = 1; number <= TaskCount && moves < moveGoal; ++number) {
-            Form2->RadioButtons().at(number - 1)->click();
-            Form2->Button1->click();
+            TZadForm& window = *bench::RunningProgram::OpenTask(number);
             ++openings;
-            TZadForm& window = *ZadWindow(number);
             // Within the budget, so that no opening ends in the failure verdict.
             while (window.State().MoveCount < window.Task().Budget && moves < moveGoal) {
                 ++presses;

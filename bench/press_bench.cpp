@@ -2,15 +2,13 @@
 // One press of OK in a task window, as the pupil makes it: the move rule, the display steps,
 // the grading and the frame the press leaves to be painted. Median and 99th percentile.
 #include "latency.h"
-#include "look.h"
-#include "program.h"
+#include "running_program.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <array>
 #include <utility>
@@ -19,12 +17,7 @@ namespace {
 
 using namespace pluhar;
 using pluhar::bench::LatencySamples;
-
-TZadForm* openTask(int number) {
-    Form2->RadioButtons().at(number - 1)->click();
-    Form2->Button1->click();
-    return ZadWindow(number);
-}
+using pluhar::bench::RunningProgram;
 
 // Task 1 (8, 5 and 3 litres, 8 in the first): pours there and back, a full target, the same
 // vessel twice and a vessel that does not exist. Every press counts; none reaches 4 and 4.
@@ -32,7 +25,7 @@ constexpr std::array<std::pair<const char*, const char*>, 5> Presses{
     {{"1", "2"}, {"1", "2"}, {"2", "1"}, {"3", "3"}, {"5", "1"}}};
 
 void BM_OkPress(benchmark::State& state) {
-    TZadForm* window = openTask(1);
+    TZadForm* window = RunningProgram::OpenTask(1);
     QCoreApplication::processEvents();
     std::size_t next = 0;
     LatencySamples latency;
@@ -40,7 +33,7 @@ void BM_OkPress(benchmark::State& state) {
         // Reopening starts the task afresh before its moves run out, outside the timing.
         if (window->State().MoveCount == window->Task().Budget) {
             window->Button2->click();
-            window = openTask(1);
+            window = RunningProgram::OpenTask(1);
             QCoreApplication::processEvents(); // the reopened window's first frame
         }
         const auto& [from, to] = Presses[next];
@@ -68,14 +61,9 @@ BENCHMARK(BM_OkPress)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    pluhar::bench::UseOffscreenPlatformByDefault();
     QApplication application(argc, argv);
-    SetUpApplication();
-    Program program;
-    Form2->MakeVisible();
-    Form3->Timer1Timer(); // as when the title screen's five seconds are over
+    const RunningProgram program;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
