@@ -30,40 +30,42 @@ public:
     static constexpr int BaseLine = 248;
     static constexpr int LitrePixels = 16;
 
-    // Controls, in the order they are made (graphic ones first, so windowed ones lie above).
-    Label* Label3;
-    Label* Label7;
-    Label* Label8;
-    Label* Label9;
-    Label* Label10;
-    Label* Label11;
-    Shape* Shape1;
-    Shape* Shape2;
-    Shape* Shape3;
-    Shape* Shape7;
-    Label* Label1;
-    Label* Label2;
-    Shape* Shape8;
-    Shape* Shape4;
-    Shape* Shape5;
-    Shape* Shape6;
-    Shape* Shape9;
-    Shape* Shape10;
-    Shape* Shape11;
-    Shape* Shape12;
-    Shape* Shape13;
-    Shape* Shape14;
-    Label* Label4;
-    Label* Label5;
-    Label* Label6;
-    Label* Label12;
-    Label* Label13;
-    QPlainTextEdit* Memo1;
-    QListWidget* ListBox1;
-    QPushButton* Button2;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
+    // Controls, in the order they are made: the graphic ones first, each painting over those
+    // before it, then the windowed ones, which lie over all of them, in their tab order. Where
+    // each stands and how it looks is the layout table in zadunit.cpp.
+    Label* Label3;         // task heading, "Задание №N"
+    Label* Label7;         // message line
+    Label* Label8;         // heading of the log
+    Label* Label9;         // number of vessel 1
+    Label* Label10;        // number of vessel 2
+    Label* Label11;        // number of vessel 3
+    Shape* Shape1;         // liquid in vessel 1
+    Shape* Shape2;         // liquid in vessel 2
+    Shape* Shape3;         // liquid in vessel 3
+    Shape* Shape7;         // cover over the liquids' lower ends, below the base line
+    Label* Label1;         // caption of the from box
+    Label* Label2;         // caption of the to box
+    Shape* Shape8;         // base line
+    Shape* Shape4;         // left wall of vessel 1
+    Shape* Shape5;         // right wall of vessel 1
+    Shape* Shape6;         // bottom of vessel 1
+    Shape* Shape9;         // bottom of vessel 2
+    Shape* Shape10;        // left wall of vessel 2
+    Shape* Shape11;        // right wall of vessel 2
+    Shape* Shape12;        // bottom of vessel 3
+    Shape* Shape13;        // left wall of vessel 3
+    Shape* Shape14;        // right wall of vessel 3
+    Label* Label4;         // amount in vessel 1
+    Label* Label5;         // amount in vessel 2
+    Label* Label6;         // amount in vessel 3
+    Label* Label12;        // caption of the moves-left counter
+    Label* Label13;        // moves-left counter
+    QPlainTextEdit* Memo1; // the task's statement
+    QListWidget* ListBox1; // log of the moves
+    QPushButton* Button2;  // back to the selection window, "<="
+    QLineEdit* Edit1;      // from box: the vessel to pour from
+    QLineEdit* Edit2;      // to box: the vessel to pour into
+    QPushButton* Button1;  // OK: makes the move
 
     void Button1Click();
     void Button2Click();
