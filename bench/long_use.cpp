@@ -83,9 +83,9 @@ std::pair<std::string, std::string> nextMove(const TZadForm& window, std::size_t
 }
 
 void press(TZadForm& window, const std::string& from, const std::string& to) {
-    window.Edit1->setText(QString::fromStdString(from));
-    window.Edit2->setText(QString::fromStdString(to));
-    window.Button1->click();
+    window.Controls().Edit1->setText(QString::fromStdString(from));
+    window.Controls().Edit2->setText(QString::fromStdString(to));
+    window.Controls().Button1->click();
     QCoreApplication::processEvents(); // the frame the press asked for
 }
 
@@ -129,7 +129,7 @@ int main(int argc, char* argv[]) {
                     }
                 }
             }
-            window.Button2->click();
+            window.Controls().Button2->click();
             QCoreApplication::processEvents();
         }
     }

@@ -31,9 +31,9 @@ void answerBoxes() {
 
 void play(TZadForm* task, std::initializer_list<std::pair<int, int>> moves) {
     for (auto [from, to] : moves) {
-        task->Edit1->setText(QString::number(from));
-        task->Edit2->setText(QString::number(to));
-        task->Button1->click();
+        task->Controls().Edit1->setText(QString::number(from));
+        task->Controls().Edit2->setText(QString::number(to));
+        task->Controls().Button1->click();
     }
 }
 
@@ -44,7 +44,7 @@ TZadForm* open(int number) {
 }
 
 void back(TZadForm* task) {
-    task->Button2->click();
+    task->Controls().Button2->click();
 }
 
 // Saves pictures into a folder; when given names, only those. On a denser screen the file names

@@ -106,7 +106,7 @@ enum class Kind {
     Input,        // one-line input box
 };
 
-template <typename Control> using Member = Control* TZadForm::*;
+template <typename Control> using Member = Control* TZadControls::*;
 using ControlMember = std::variant<Member<Label>, Member<Shape>, Member<QPlainTextEdit>,
                                    Member<QListWidget>, Member<QPushButton>, Member<QLineEdit>>;
 
@@ -119,7 +119,7 @@ struct ControlRow {
     QRect Place;
     QString Text = {};
 };
-#define CONTROL(name) &TZadForm::name, #name
+#define CONTROL(name) &TZadControls::name, #name
 
 // The window's controls in the order they are made; the task gives the cells that differ.
 std::vector<ControlRow> LayoutTable(const TZadInfo& task) {
@@ -191,9 +191,8 @@ QString text(const std::string& utf8) {
 
 template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
 
-// Makes the control of one row of the layout table into its member of `window`.
-void make(TZadForm& window, const ControlRow& row) {
-    QWidget* area = window.client();
+// Makes the control of one row of the layout table, on `area`, into its member of `window`.
+void make(TZadControls& window, QWidget* area, const TZadInfo& task, const ControlRow& row) {
     const QString name = QString::fromLatin1(row.Name);
     std::visit(
         Overloaded{
@@ -222,8 +221,7 @@ void make(TZadForm& window, const ControlRow& row) {
                 }
             },
             [&](Member<QPlainTextEdit> member) {
-                window.*member =
-                    MakeMemo(area, name, row.Place, window.Task().TaskLines, Colour::BtnFace());
+                window.*member = MakeMemo(area, name, row.Place, task.TaskLines, Colour::BtnFace());
             },
             [&](Member<QListWidget> member) {
                 auto* list = new QListWidget(area);
@@ -247,15 +245,35 @@ TZadForm::TZadForm(int number)
       Info(ZadInfo(number)) {
     setObjectName(QStringLiteral("Zad%1").arg(number));
     setFont(WindowFont());
+    ResetZad(Info, ZadState);
+}
 
+const TZadControls& TZadForm::Controls() const {
+    if (!Label3) {
+        // Making the controls changes nothing that the window shows or keeps.
+        const_cast<TZadForm*>(this)->MakeControls();
+    }
+    return *this;
+}
+
+void TZadForm::setVisible(bool visible) {
+    if (visible) {
+        Controls(); // complete before anything of the window shows
+    }
+    Form::setVisible(visible);
+}
+
+void TZadForm::MakeControls() {
+    TZadControls& controls = *this;
     for (const ControlRow& row : LayoutTable(Info)) {
-        make(*this, row);
+        make(controls, client(), Info, row);
     }
     setTabOrder(Memo1, ListBox1);
     setTabOrder(ListBox1, Button2);
     setTabOrder(Button2, Edit1);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Button1);
+
     // What a screen reader says of the controls; labels and the log speak their own texts.
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
@@ -276,7 +294,7 @@ TZadForm::TZadForm(int number)
     connect(Edit1, &QLineEdit::textChanged, this, &TZadForm::Edit1Change);
     connect(Edit2, &QLineEdit::textChanged, this, &TZadForm::Edit2Change);
 
-    ResetZad(Info, ZadState);
+    // What the window has shown since its creation: the state as the reset left it.
     StartPicture();
     ShowAmounts();
 }

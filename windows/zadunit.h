@@ -16,7 +16,52 @@ class QPushButton;
 
 namespace pluhar {
 
-class TZadForm : public Form {
+// A task window's controls, in the order they are made: the graphic ones first, each painting
+// over those before it, then the windowed ones, which lie over all of them, in their tab order.
+// Where each stands and how it looks is the layout table in zadunit.cpp.
+struct TZadControls {
+    Label* Label3 = nullptr;         // task heading, "Задание №N"
+    Label* Label7 = nullptr;         // message line
+    Label* Label8 = nullptr;         // heading of the log
+    Label* Label9 = nullptr;         // number of vessel 1
+    Label* Label10 = nullptr;        // number of vessel 2
+    Label* Label11 = nullptr;        // number of vessel 3
+    Shape* Shape1 = nullptr;         // liquid in vessel 1
+    Shape* Shape2 = nullptr;         // liquid in vessel 2
+    Shape* Shape3 = nullptr;         // liquid in vessel 3
+    Shape* Shape7 = nullptr;         // cover over the liquids' lower ends, below the base line
+    Label* Label1 = nullptr;         // caption of the from box
+    Label* Label2 = nullptr;         // caption of the to box
+    Shape* Shape8 = nullptr;         // base line
+    Shape* Shape4 = nullptr;         // left wall of vessel 1
+    Shape* Shape5 = nullptr;         // right wall of vessel 1
+    Shape* Shape6 = nullptr;         // bottom of vessel 1
+    Shape* Shape9 = nullptr;         // bottom of vessel 2
+    Shape* Shape10 = nullptr;        // left wall of vessel 2
+    Shape* Shape11 = nullptr;        // right wall of vessel 2
+    Shape* Shape12 = nullptr;        // bottom of vessel 3
+    Shape* Shape13 = nullptr;        // left wall of vessel 3
+    Shape* Shape14 = nullptr;        // right wall of vessel 3
+    Label* Label4 = nullptr;         // amount in vessel 1
+    Label* Label5 = nullptr;         // amount in vessel 2
+    Label* Label6 = nullptr;         // amount in vessel 3
+    Label* Label12 = nullptr;        // caption of the moves-left counter
+    Label* Label13 = nullptr;        // moves-left counter
+    QPlainTextEdit* Memo1 = nullptr; // the task's statement
+    QListWidget* ListBox1 = nullptr; // log of the moves
+    QPushButton* Button2 = nullptr;  // back to the selection window, "<="
+    QLineEdit* Edit1 = nullptr;      // from box: the vessel to pour from
+    QLineEdit* Edit2 = nullptr;      // to box: the vessel to pour into
+    QPushButton* Button1 = nullptr;  // OK: makes the move
+
+    // Vessel N's liquid rectangle and amount label at index N - 1.
+    std::array<Shape*, VesselCount> Liquids() const { return {Shape1, Shape2, Shape3}; }
+    std::array<Label*, VesselCount> Amounts() const { return {Label4, Label5, Label6}; }
+};
+
+// The window exists from start-up, but nobody sees its controls before the pupil opens it: they
+// are made just before its first showing, or earlier by the first call of Controls().
+class TZadForm : public Form, private TZadControls {
     Q_OBJECT
 
 public:
@@ -25,62 +70,28 @@ public:
     const TZadInfo& Task() const { return Info; }
     const TZadState& State() const { return ZadState; }
 
+    // The window's controls, made now if they are not made yet: the one way in from outside.
+    const TZadControls& Controls() const;
+
     // Where the top of a vessel's liquid stands when it holds `litres`.
     static int LiquidTop(int litres) { return BaseLine - LitrePixels * litres; }
     static constexpr int BaseLine = 248;
     static constexpr int LitrePixels = 16;
-
-    // Controls, in the order they are made: the graphic ones first, each painting over those
-    // before it, then the windowed ones, which lie over all of them, in their tab order. Where
-    // each stands and how it looks is the layout table in zadunit.cpp.
-    Label* Label3;         // task heading, "Задание №N"
-    Label* Label7;         // message line
-    Label* Label8;         // heading of the log
-    Label* Label9;         // number of vessel 1
-    Label* Label10;        // number of vessel 2
-    Label* Label11;        // number of vessel 3
-    Shape* Shape1;         // liquid in vessel 1
-    Shape* Shape2;         // liquid in vessel 2
-    Shape* Shape3;         // liquid in vessel 3
-    Shape* Shape7;         // cover over the liquids' lower ends, below the base line
-    Label* Label1;         // caption of the from box
-    Label* Label2;         // caption of the to box
-    Shape* Shape8;         // base line
-    Shape* Shape4;         // left wall of vessel 1
-    Shape* Shape5;         // right wall of vessel 1
-    Shape* Shape6;         // bottom of vessel 1
-    Shape* Shape9;         // bottom of vessel 2
-    Shape* Shape10;        // left wall of vessel 2
-    Shape* Shape11;        // right wall of vessel 2
-    Shape* Shape12;        // bottom of vessel 3
-    Shape* Shape13;        // left wall of vessel 3
-    Shape* Shape14;        // right wall of vessel 3
-    Label* Label4;         // amount in vessel 1
-    Label* Label5;         // amount in vessel 2
-    Label* Label6;         // amount in vessel 3
-    Label* Label12;        // caption of the moves-left counter
-    Label* Label13;        // moves-left counter
-    QPlainTextEdit* Memo1; // the task's statement
-    QListWidget* ListBox1; // log of the moves
-    QPushButton* Button2;  // back to the selection window, "<="
-    QLineEdit* Edit1;      // from box: the vessel to pour from
-    QLineEdit* Edit2;      // to box: the vessel to pour into
-    QPushButton* Button1;  // OK: makes the move
 
     void Button1Click();
     void Button2Click();
     void Edit1Change();
     void Edit2Change();
 
-    // Vessel N's liquid rectangle and amount label at index N - 1.
-    std::array<Shape*, VesselCount> Liquids() const { return {Shape1, Shape2, Shape3}; }
-    std::array<Label*, VesselCount> Amounts() const { return {Label4, Label5, Label6}; }
+    void setVisible(bool visible) override;
 
 protected:
     void FormActivate() override;
     void FormClose() override;
 
 private:
+    void MakeControls();
+
     // Display steps; each changes only what it names.
     void StartPicture();
     void PourPicture();

@@ -71,11 +71,11 @@ private slots:
         const Node* from = find(nodes, QStringLiteral("Откуда"), QAccessible::EditableText);
         const Node* to = find(nodes, QStringLiteral("Куда"), QAccessible::EditableText);
         QVERIFY(from && to);
-        QCOMPARE(from->Object, task->Edit1);
-        QCOMPARE(to->Object, task->Edit2);
+        QCOMPARE(from->Object, task->Controls().Edit1);
+        QCOMPARE(to->Object, task->Controls().Edit2);
         QVERIFY(!from->Description.isEmpty());
         QVERIFY(find(nodes, QStringLiteral("OK")));
-        QCOMPARE(find(nodes, QStringLiteral("Назад"))->Object, task->Button2);
+        QCOMPARE(find(nodes, QStringLiteral("Назад"))->Object, task->Controls().Button2);
         QVERIFY(find(nodes, QStringLiteral("Условие задачи")));
     }
 
@@ -83,7 +83,7 @@ private slots:
         TZadForm* task = Run->OpenTask(1);
         QList<Node> nodes = tree(task);
         QCOMPARE(find(nodes, QStringLiteral("Сосуд 1: вмещает 8 л, налито 8 л"))->Object,
-                 task->Shape1);
+                 task->Controls().Shape1);
         QVERIFY(find(nodes, QStringLiteral("Сосуд 2: вмещает 5 л, налито 0 л")));
         QVERIFY(find(nodes, QStringLiteral("Сосуд 3: вмещает 3 л, налито 0 л")));
 
@@ -100,14 +100,14 @@ private slots:
         const QList<Node> nodes = tree(task);
         const Node* log = find(nodes, QStringLiteral("Результат переливания"), QAccessible::List);
         QVERIFY(log);
-        QCOMPARE(log->Object, task->ListBox1);
+        QCOMPARE(log->Object, task->Controls().ListBox1);
         QVERIFY(find(nodes, QStringLiteral("1).   2 - 2")));
         const Node* line = find(nodes, QStringLiteral("ОШИБКА"));
         QVERIFY(line);
         QCOMPARE(line->Description, QStringLiteral("Сообщение"));
         const Node* counter = find(nodes, QStringLiteral("6"));
         QVERIFY(counter);
-        QCOMPARE(counter->Object, task->Label13);
+        QCOMPARE(counter->Object, task->Controls().Label13);
         QCOMPARE(counter->Description, QStringLiteral("Осталось ходов:"));
     }
 
