@@ -6,10 +6,15 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #if PLUHAR_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -45,6 +50,38 @@ std::jthread startReadingFontConfiguration() {
 #endif
 }
 
+// Runs `job` once the first frame of `window` has been painted, or after a second if the window
+// system never asks for one (a window that opens hidden behind others).
+void afterFirstFrame(QWidget* window, std::function<void()> job) {
+    class FirstPaint : public QObject {
+    public:
+        FirstPaint(QWidget* window, std::function<void()> job)
+            : QObject(window), Job(std::move(job)) {
+            window->installEventFilter(this);
+            QTimer::singleShot(std::chrono::seconds(1), this, &FirstPaint::Run);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                // The frame is put on the screen after the paint events of this repaint.
+                QTimer::singleShot(0, this, &FirstPaint::Run);
+            }
+            return false;
+        }
+
+    private:
+        void Run() {
+            if (Job) {
+                std::exchange(Job, {})();
+                deleteLater();
+            }
+        }
+        std::function<void()> Job;
+    };
+    new FirstPaint(window, std::move(job));
+}
+
 } // namespace
 
 int RunProgram(int argc, char* argv[]) {
@@ -56,13 +93,15 @@ int RunProgram(int argc, char* argv[]) {
     }
     std::jthread fontConfiguration = startReadingFontConfiguration();
     QApplication application(argc, argv);
-    SetUpApplication();
+    NameApplication();
     // Before the first window measures a text, so that the toolkit never reads it a second time.
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();
     }
     Program program;
     Form2->MakeVisible();
+    // The title screen's first frame does not need the title bars' icon.
+    afterFirstFrame(Form3, SetApplicationIcon);
     return QApplication::exec();
 }
 

@@ -45,10 +45,18 @@ QFont pixelFont(const QString& family, int pixelHeight, bool bold) {
 } // namespace
 
 void SetUpApplication() {
+    NameApplication();
+    SetApplicationIcon();
+}
+
+void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pluhar"));
     // Lets Wayland match the windows to the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.pluhar.Pluhar"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUHAR_VERSION));
+}
+
+void SetApplicationIcon() {
     // The sizes of title bars and window switchers; launchers and docks take the larger ones
     // from the icon theme the desktop entry names. Each size costs a decoding at start-up.
     QIcon icon;
