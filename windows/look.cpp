@@ -15,11 +15,13 @@ namespace {
 // The windows were laid out in "MS Sans Serif" and "Arial". Where one is missing, the first
 // installed metric-compatible free font with full Cyrillic stands in. It is chosen once and
 // asked for by its own name: a font asked for by a missing name sends the toolkit through its
-// fallback search again for every size and weight.
+// fallback search again for every size and weight. The list of installed families is looked
+// up rather than asked about each name, which would resolve a missing name's aliases first.
 QString installedFamily(const QString& family) {
+    const QStringList installed = QFontDatabase::families();
     for (const QString& candidate : {family, QStringLiteral("Liberation Sans"),
                                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")}) {
-        if (QFontDatabase::hasFamily(candidate)) {
+        if (installed.contains(candidate, Qt::CaseInsensitive)) {
             return candidate;
         }
     }
