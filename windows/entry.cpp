@@ -4,6 +4,7 @@
 
 #include "look.h"
 #include "program.h"
+#include "unit3.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -94,6 +95,8 @@ int RunProgram(int argc, char* argv[]) {
     std::jthread fontConfiguration = startReadingFontConfiguration();
     QApplication application(argc, argv);
     NameApplication();
+    // The pictures need no fonts: decoding them fills part of the wait for fontconfig.
+    TForm3::PreparePictures();
     // Before the first window measures a text, so that the toolkit never reads it a second time.
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();

@@ -14,8 +14,17 @@ namespace {
 
 constexpr QSize SplashOuterSize{701, 595};
 
-// A picture drawn at its natural size from the top-left corner of its box, clipped to the box.
+const QString SpillPicture = QStringLiteral("spill");
+const QString BeakersPicture = QStringLiteral("beakers");
+
 // High-density screens get the picture rendered at twice the size, shown at the same size.
+// Loaded by its path, a picture stays in the toolkit's picture cache.
+QPixmap loadPicture(const QString& picture) {
+    const bool dense = qApp->devicePixelRatio() > 1.0;
+    return QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : ""));
+}
+
+// A picture drawn at its natural size from the top-left corner of its box, clipped to the box.
 QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QString& picture,
                     const QString& description) {
     auto* label = new QLabel(parent);
@@ -23,9 +32,7 @@ QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QStri
     label->setGeometry(box);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setScaledContents(false);
-    const bool dense = qApp->devicePixelRatio() > 1.0;
-    label->setPixmap(
-        QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : "")));
+    label->setPixmap(loadPicture(picture));
     label->setAccessibleName(description);
     return label;
 }
@@ -51,9 +58,9 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
         SetTextColour(face, Colour::Grey);
     }
 
-    Image2 = makePicture(area, "Image2", {48, 248, 273, 209}, QStringLiteral("spill"),
+    Image2 = makePicture(area, "Image2", {48, 248, 273, 209}, SpillPicture,
                          QStringLiteral("Опрокинутый стакан и пролитое молоко"));
-    Image1 = makePicture(area, "Image1", {392, 224, 273, 265}, QStringLiteral("beakers"),
+    Image1 = makePicture(area, "Image1", {392, 224, 273, 265}, BeakersPicture,
                          QStringLiteral("Две мензурки: из малой жидкость переливают в большую"));
 
     Label5 = new Label(area, "Label5", {144, 16},
@@ -70,6 +77,12 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
     Timer1->setInterval(SplashMilliseconds);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
     Timer1->start();
+}
+
+void TForm3::PreparePictures() {
+    for (const QString& picture : {SpillPicture, BeakersPicture}) {
+        loadPicture(picture);
+    }
 }
 
 void TForm3::FormActivate() {
