@@ -51,21 +51,22 @@ std::jthread startReadingFontConfiguration() {
 #endif
 }
 
-// Runs `job` once the first frame of `window` has been painted, or after a second if the window
+// Runs `job` once the first frame of `form` has been painted, or after a second if the window
 // system never asks for one (a window that opens hidden behind others).
-void afterFirstFrame(QWidget* window, std::function<void()> job) {
+void afterFirstFrame(Form* form, std::function<void()> job) {
     class FirstPaint : public QObject {
     public:
-        FirstPaint(QWidget* window, std::function<void()> job)
-            : QObject(window), Job(std::move(job)) {
-            window->installEventFilter(this);
+        FirstPaint(Form* form, std::function<void()> job) : QObject(form), Job(std::move(job)) {
+            // The client area lies under every control of the form, so it is painted in the
+            // form's every frame; the form itself lies wholly under its scroll area.
+            form->client()->installEventFilter(this);
             QTimer::singleShot(std::chrono::seconds(1), this, &FirstPaint::Run);
         }
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::Paint) {
-                // The frame is put on the screen after the paint events of this repaint.
+                // The frame goes to the screen once the paint events of this repaint are over.
                 QTimer::singleShot(0, this, &FirstPaint::Run);
             }
             return false;
@@ -80,7 +81,7 @@ void afterFirstFrame(QWidget* window, std::function<void()> job) {
         }
         std::function<void()> Job;
     };
-    new FirstPaint(window, std::move(job));
+    new FirstPaint(form, std::move(job));
 }
 
 } // namespace
@@ -102,9 +103,15 @@ int RunProgram(int argc, char* argv[]) {
         fontConfiguration.join();
     }
     Program program;
+    // The list is made whole and activated at once, but it stands wholly behind the larger
+    // title screen: it is painted after the title screen's first frame, where nobody sees it.
+    Form2->setUpdatesEnabled(false);
     Form2->MakeVisible();
-    // The title screen's first frame does not need the title bars' icon.
-    afterFirstFrame(Form3, SetApplicationIcon);
+    // Nor does that frame need the title bars' icon.
+    afterFirstFrame(Form3, [] {
+        Form2->setUpdatesEnabled(true);
+        SetApplicationIcon();
+    });
     return QApplication::exec();
 }
 
