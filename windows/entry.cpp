@@ -4,7 +4,6 @@
 
 #include "look.h"
 #include "program.h"
-#include "unit3.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -96,8 +95,6 @@ int RunProgram(int argc, char* argv[]) {
     std::jthread fontConfiguration = startReadingFontConfiguration();
     QApplication application(argc, argv);
     NameApplication();
-    // The pictures need no fonts: decoding them fills part of the wait for fontconfig.
-    TForm3::PreparePictures();
     // Before the first window measures a text, so that the toolkit never reads it a second time.
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();

@@ -14,17 +14,8 @@ namespace {
 
 constexpr QSize SplashOuterSize{701, 595};
 
-const QString SpillPicture = QStringLiteral("spill");
-const QString BeakersPicture = QStringLiteral("beakers");
-
-// High-density screens get the picture rendered at twice the size, shown at the same size.
-// Loaded by its path, a picture stays in the toolkit's picture cache.
-QPixmap loadPicture(const QString& picture) {
-    const bool dense = qApp->devicePixelRatio() > 1.0;
-    return QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : ""));
-}
-
 // A picture drawn at its natural size from the top-left corner of its box, clipped to the box.
+// High-density screens get the picture rendered at twice the size, shown at the same size.
 QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QString& picture,
                     const QString& description) {
     auto* label = new QLabel(parent);
@@ -32,7 +23,9 @@ QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QStri
     label->setGeometry(box);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setScaledContents(false);
-    label->setPixmap(loadPicture(picture));
+    const bool dense = qApp->devicePixelRatio() > 1.0;
+    label->setPixmap(
+        QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : "")));
     label->setAccessibleName(description);
     return label;
 }
@@ -58,9 +51,9 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
         SetTextColour(face, Colour::Grey);
     }
 
-    Image2 = makePicture(area, "Image2", {48, 248, 273, 209}, SpillPicture,
+    Image2 = makePicture(area, "Image2", {48, 248, 273, 209}, QStringLiteral("spill"),
                          QStringLiteral("Опрокинутый стакан и пролитое молоко"));
-    Image1 = makePicture(area, "Image1", {392, 224, 273, 265}, BeakersPicture,
+    Image1 = makePicture(area, "Image1", {392, 224, 273, 265}, QStringLiteral("beakers"),
                          QStringLiteral("Две мензурки: из малой жидкость переливают в большую"));
 
     Label5 = new Label(area, "Label5", {144, 16},
@@ -77,12 +70,6 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
     Timer1->setInterval(SplashMilliseconds);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
     Timer1->start();
-}
-
-void TForm3::PreparePictures() {
-    for (const QString& picture : {SpillPicture, BeakersPicture}) {
-        loadPicture(picture);
-    }
 }
 
 void TForm3::FormActivate() {

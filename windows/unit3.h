@@ -17,10 +17,6 @@ public:
 
     static constexpr int SplashMilliseconds = 5000;
 
-    // Decodes the two pictures into the toolkit's picture cache, where the window finds them
-    // when it is made. Needs the application; uses no fonts, so it can run while they load.
-    static void PreparePictures();
-
     // The title, drawn twice: black first, then grey over it a few pixels to the left.
     Label* Label1;
     Label* Label2;
