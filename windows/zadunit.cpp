@@ -100,7 +100,7 @@ enum class Kind {
     Liquid,       // sky-blue rectangle with an outline
     Cover,        // rectangle of the face colour without an outline
     Outline,      // white rectangle with a black outline
-    Statement,    // read-only multi-line text box with the button-face background
+    Statement,    // multi-line text box with the button-face background
     Log,          // list box of one-line rows
     Button,       // push button
     Input,        // one-line input box
