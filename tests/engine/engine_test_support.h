@@ -4,6 +4,7 @@
 
 #include "grading.h"
 #include "move.h"
+#include "session.h"
 #include "zadtable.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,39 @@ inline void PrintTo(TLineAction action, std::ostream* os) {
 inline void PrintTo(TVerdictKind kind, std::ostream* os) {
     constexpr std::array<std::string_view, 3> Names{"NoVerdict", "Graded", "Failed"};
     *os << Names.at(static_cast<std::size_t>(kind));
+}
+
+// The records print field by field, so that a failed comparison shows where they differ.
+inline void PrintTo(const TZadState& state, std::ostream* os) {
+    *os << "{amounts " << state.Amount[0] << ", " << state.Amount[1] << ", " << state.Amount[2]
+        << "; from " << state.FromNo << " to " << state.ToNo << "; left " << state.MovesLeft
+        << ", counted " << state.MoveCount << "}";
+}
+
+inline void PrintTo(const TMoveOutcome& outcome, std::ostream* os) {
+    *os << "{";
+    PrintTo(outcome.Kind, os);
+    *os << ", ";
+    PrintTo(outcome.LineAction, os);
+    *os << " \"" << outcome.LineText << "\", " << (outcome.Counted ? "counted" : "not counted")
+        << ", log \"" << outcome.LogLine << "\", box \"" << outcome.BoxText << "\", bad \""
+        << outcome.BadText << "\"}";
+}
+
+inline void PrintTo(const TZadVerdict& verdict, std::ostream* os) {
+    *os << "{";
+    PrintTo(verdict.Kind, os);
+    *os << " " << verdict.Grade << ", box \"" << verdict.BoxText << "\", line \""
+        << verdict.LineText << "\", grade \"" << verdict.GradeText << "\"}";
+}
+
+inline void PrintTo(const TPressOutcome& press, std::ostream* os) {
+    *os << "{" << (press.Taken ? "taken" : "refused") << ", move ";
+    PrintTo(press.Move, os);
+    *os << ", verdict ";
+    PrintTo(press.Verdict, os);
+    *os << (press.CounterGone ? ", counter gone" : ", counter shown")
+        << (press.Finished ? ", finished}" : ", playing}");
 }
 
 } // namespace pluhar
