@@ -28,8 +28,6 @@ public:
     Shape(QWidget* parent, const QString& name, QRect bounds, QColor fill = Qt::white,
           std::optional<QColor> outline = QColor(Qt::black));
 
-    QColor fill() const { return Fill; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
