@@ -917,6 +917,10 @@ void Monkey::CheckTask(int number) {
     if (!pressSuspended && okEnabled && GradeMove(task, state).Kind != TVerdictKind::NoVerdict) {
         return fail(QStringLiteral("a verdict is earned but OK is still enabled"));
     }
+    if (!pressSuspended && okEnabled == session.Finished()) {
+        return fail(okEnabled ? QStringLiteral("OK is enabled but the session takes no presses")
+                              : QStringLiteral("OK is disabled but the session takes presses"));
+    }
 }
 
 void Monkey::CheckSelection() {
