@@ -17,6 +17,9 @@ class QPushButton;
 
 namespace pluhar {
 
+// A text of the engine, UTF-8, as the windows show it.
+QString Utf8Text(std::string_view utf8);
+
 // A rectangle with a fill and a one-pixel outline, or no outline. It takes no input: clicks
 // go through to whatever lies under it.
 class Shape : public QWidget {

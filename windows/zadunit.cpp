@@ -58,10 +58,6 @@ QRect wallRect(int left, int capacity) {
     return {left, TZadForm::LiquidTop(capacity), WallWidth, height};
 }
 
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
 } // namespace
 
 TZadForm::TZadForm(int number)
@@ -231,11 +227,11 @@ void TZadForm::Button1Click() {
     const TMoveOutcome& outcome = press.Move;
     switch (outcome.Kind) {
     case TMoveKind::EmptyInput:
-        ShowErrorDialog(this, text(outcome.BoxText));
+        ShowErrorDialog(this, Utf8Text(outcome.BoxText));
         break;
     case TMoveKind::NotANumber:
         // The press ends with the box: nothing else changes and the focus stays where it was.
-        ShowNumberErrorBox(this, text(outcome.BoxText));
+        ShowNumberErrorBox(this, Utf8Text(outcome.BoxText));
         return;
     default:
         ShowLine(outcome.LineAction, outcome.LineText);
@@ -252,10 +248,10 @@ void TZadForm::Button1Click() {
         ShowMovesLeft(press.CounterGone);
         const TZadVerdict& verdict = press.Verdict;
         if (verdict.Kind != TVerdictKind::NoVerdict) {
-            ShowInformationDialog(this, text(verdict.BoxText));
-            Label7->SetCaption(text(verdict.LineText));
+            ShowInformationDialog(this, Utf8Text(verdict.BoxText));
+            Label7->SetCaption(Utf8Text(verdict.LineText));
             Button1->setEnabled(!press.Finished);
-            Form2->SetGrade(Info.Number, text(verdict.GradeText));
+            Form2->SetGrade(Info.Number, Utf8Text(verdict.GradeText));
         }
     }
     FocusFromBox();
@@ -302,7 +298,7 @@ void TZadForm::ShowMovesLeft(bool counterGone) {
 void TZadForm::ShowLine(TLineAction action, const std::string& line) {
     switch (action) {
     case TLineAction::LineSet:
-        Label7->SetCaption(text(line));
+        Label7->SetCaption(Utf8Text(line));
         break;
     case TLineAction::LineClear:
         Label7->SetCaption({});
@@ -313,7 +309,7 @@ void TZadForm::ShowLine(TLineAction action, const std::string& line) {
 }
 
 void TZadForm::AppendLog(const std::string& line) {
-    auto* item = new QListWidgetItem(text(line), ListBox1);
+    auto* item = new QListWidgetItem(Utf8Text(line), ListBox1);
     item->setSizeHint({0, 13});
 }
 

@@ -2,9 +2,9 @@
 // A seeded monkey over the whole program: tens of thousands of random keys, clicks, closes and
 // box answers, delivered as the window system delivers them, with the program's guarantees
 // checked after every one.
+#include "harness.h"
 #include "look.h"
 #include "session.h"
-#include "support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,7 +31,7 @@
 #include <vector>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 
@@ -138,18 +138,6 @@ QString describe(const TZadState& state) {
         .arg(state.MovesLeft)
         .arg(state.FromNo)
         .arg(state.ToNo);
-}
-
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
-QStringList logLines(const TZadForm* task) {
-    QStringList lines;
-    for (int row = 0; row < task->ListBox1->count(); ++row) {
-        lines << task->ListBox1->item(row)->text();
-    }
-    return lines;
 }
 
 // Where a window stands in AllForms(), which the activation counts follow; past the end for
@@ -811,7 +799,7 @@ void Monkey::CheckTask(int number) {
     // The step since the last sight: an activation resets the task and nothing else; otherwise
     // any change is what the move rule makes of the texts that stood in the boxes.
     const int activations = Activations[formIndex(window)];
-    const QStringList log = logLines(window);
+    const QStringList log = LogLines(window);
     if (activations > 0) {
         TZadSession reset = seenSession;
         reset.Reset();
@@ -837,7 +825,7 @@ void Monkey::CheckTask(int number) {
         const TMoveOutcome& outcome = press.Move;
         QStringList expectedLog = seen.Log;
         if (outcome.Counted) {
-            expectedLog << text(outcome.LogLine);
+            expectedLog << Utf8Text(outcome.LogLine);
             ++CountedMoves;
             if (!window->Edit1->text().isEmpty() || !window->Edit2->text().isEmpty()) {
                 return fail(QStringLiteral("the input boxes were not emptied"));
@@ -848,7 +836,7 @@ void Monkey::CheckTask(int number) {
                 QStringLiteral("the log reads '%1' instead of '%2'")
                     .arg(log.join(QStringLiteral("; ")), expectedLog.join(QStringLiteral("; "))));
         }
-        const std::array<QString, 3> lineAfter{text(outcome.LineText), QString(), seen.Line};
+        const std::array<QString, 3> lineAfter{Utf8Text(outcome.LineText), QString(), seen.Line};
         const QString line = lineAfter.at(static_cast<std::size_t>(outcome.LineAction));
         if (window->Label7->text() != line) {
             return fail(QStringLiteral("the message line reads '%1' instead of '%2'")
@@ -892,11 +880,11 @@ void Monkey::CheckTask(int number) {
             return fail(
                 QStringLiteral("the grade box changed from '%1' to '%2'").arg(seen.Grade, grade));
         }
-        if (verdict.Kind == TVerdictKind::NoVerdict || grade != text(verdict.GradeText)) {
+        if (verdict.Kind == TVerdictKind::NoVerdict || grade != Utf8Text(verdict.GradeText)) {
             return fail(QStringLiteral("the grade box shows '%1' for a verdict of '%2'")
-                            .arg(grade, text(verdict.GradeText)));
+                            .arg(grade, Utf8Text(verdict.GradeText)));
         }
-        if (window->Label7->text() != text(verdict.LineText)) {
+        if (window->Label7->text() != Utf8Text(verdict.LineText)) {
             return fail(QStringLiteral("the message line reads '%1' after the verdict")
                             .arg(window->Label7->text()));
         }
@@ -969,13 +957,13 @@ void Monkey::CheckBox() {
     };
     std::optional<ExpectedBox> expected;
     if (outcome.Kind == TMoveKind::EmptyInput) {
-        expected = {QStringLiteral("Error"), text(outcome.BoxText), QMessageBox::Critical,
+        expected = {QStringLiteral("Error"), Utf8Text(outcome.BoxText), QMessageBox::Critical,
                     QMessageBox::Ok | QMessageBox::Cancel};
     } else if (outcome.Kind == TMoveKind::NotANumber) {
-        expected = {ApplicationTitle, text(outcome.BoxText), QMessageBox::Critical,
+        expected = {ApplicationTitle, Utf8Text(outcome.BoxText), QMessageBox::Critical,
                     QMessageBox::Ok};
     } else if (press.Verdict.Kind != TVerdictKind::NoVerdict) {
-        expected = {QStringLiteral("Information"), text(press.Verdict.BoxText),
+        expected = {QStringLiteral("Information"), Utf8Text(press.Verdict.BoxText),
                     QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel};
     }
     if (!expected || !press.Taken) {
@@ -1009,7 +997,7 @@ void Monkey::Remember() {
         seen.From = window->Edit1->text();
         seen.To = window->Edit2->text();
         seen.Line = window->Label7->text();
-        seen.Log = logLines(window);
+        seen.Log = LogLines(window);
         seen.Grade = Form2->GradeBoxes()[number - 1]->text();
     }
     for (QRadioButton* radio : Form2->RadioButtons()) {
