@@ -11,6 +11,7 @@
 
 #include <array>
 #include <ostream>
+#include <random>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -95,6 +96,20 @@ inline pluhar::TZadState PlayFromStart(const pluhar::TZadInfo& task,
     Play(task, state, moves);
     return state;
 }
+
+// Seeded random box texts for long play: vessel numbers most often, then numbers that are no
+// vessel, empty boxes, a blank and a letter.
+class TRandomTexts {
+public:
+    explicit TRandomTexts(std::uint32_t seed) : Random(seed) {}
+    std::string_view Next() { return Texts[Pick(Random)]; }
+
+private:
+    static constexpr std::array<std::string_view, 11> Texts{"1", "2", "3", "1", "2", "3",
+                                                            "0", "4", "",  " ", "x"};
+    std::mt19937 Random;
+    std::uniform_int_distribution<std::size_t> Pick{0, Texts.size() - 1};
+};
 
 // One shortest solution of each task, as the task authors give them (vessel numbers).
 struct TListedSolution {

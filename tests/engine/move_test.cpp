@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <random>
 #include <string>
 
 namespace {
@@ -195,16 +194,14 @@ TEST(ResetZad, PutsEveryTaskBackToItsStart) {
 // Long random play, with bad and out-of-range texts mixed in: the liquid is kept, stays in
 // its vessels, and only a pour moves it, filling the target or emptying the source.
 TEST(MakeMove, RandomPlayKeepsTheLiquidInItsVessels) {
-    const std::string_view texts[] = {"1", "2", "3", "1", "2", "3", "0", "4", "", " ", "x"};
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(texts) - 1);
+    pluhar_test::TRandomTexts texts(20240611);
     for (const TZadInfo& task : ZadTable) {
         SCOPED_TRACE(testing::Message() << "task " << task.Number);
         TZadState state;
         ResetZad(task, state);
         for (int move = 0; move < 3000; ++move) {
-            const std::string_view from = texts[pick(random)];
-            const std::string_view to = texts[pick(random)];
+            const std::string_view from = texts.Next();
+            const std::string_view to = texts.Next();
             const Vessels before = state.Amount;
             const TMoveOutcome outcome = MakeMove(task, state, from, to);
             SCOPED_TRACE(testing::Message()

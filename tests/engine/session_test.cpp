@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 namespace {
@@ -174,9 +173,7 @@ TEST(TZadSession, AfterAVerdictEveryPressIsRefused) {
 // The session's press is the move rule and the grading and nothing else, over long random play
 // in every task: the same outcome, the same verdict, the same state.
 TEST(TZadSession, RandomPlayMatchesTheMoveRuleAndTheGrading) {
-    const std::string_view texts[] = {"1", "2", "3", "1", "2", "3", "0", "4", "", " ", "x"};
-    std::mt19937 random(20261222);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(texts) - 1);
+    pluhar_test::TRandomTexts texts(20261222);
     for (const TZadInfo& task : ZadTable) {
         SCOPED_TRACE(testing::Message() << "task " << task.Number);
         TZadSession session(task);
@@ -186,8 +183,8 @@ TEST(TZadSession, RandomPlayMatchesTheMoveRuleAndTheGrading) {
                 session.Reset();
                 ResetZad(task, state);
             }
-            const std::string_view from = texts[pick(random)];
-            const std::string_view to = texts[pick(random)];
+            const std::string_view from = texts.Next();
+            const std::string_view to = texts.Next();
             const TMoveOutcome move = MakeMove(task, state, from, to);
             const TPressOutcome outcome = session.Press(from, to);
             ASSERT_EQ(outcome.Move, move) << "press " << press;
