@@ -867,7 +867,8 @@ void Monkey::CheckTask(int number) {
                                 : QStringLiteral("the counter is hidden while the session has it"));
     }
     if (!counterGone && state.MovesLeft <= 0) {
-        return fail(QStringLiteral("the counter is still there at %1").arg(state.MovesLeft));
+        return fail(
+            QStringLiteral("the counter has not gone at %1 moves left").arg(state.MovesLeft));
     }
 
     // The grade box is the record of the verdict: written once, with the verdict the task
