@@ -10,8 +10,9 @@ class QWidget;
 
 namespace pluhar {
 
-// The application title: the splash window's caption and the caption of the number error box.
-inline const QString ApplicationTitle = QStringLiteral("Исполнитель \"Плюхарь\"");
+// project(DESCRIPTION). Captions are set from it, not from applicationDisplayName, which Qt
+// would append to every window title on X11.
+extern const QString ApplicationTitle;
 
 // The application's name, id and icon; call once after the QApplication exists.
 void SetUpApplication();
