@@ -80,7 +80,7 @@ QColor BtnFace() {
     return QApplication::palette().color(QPalette::Window);
 }
 QColor MenuBar() {
-    return QApplication::palette().color(QPalette::Window);
+    return BtnFace();
 }
 QColor WindowText() {
     return QApplication::palette().color(QPalette::WindowText);
