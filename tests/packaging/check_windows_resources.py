@@ -83,7 +83,7 @@ def main():
     check(True, "windres compiled pluhar.rc")
     with open(arguments.output, "rb") as res:
         held = resources(res.read())
-    print("ok: pluhar.res holds (type, name): " + ", ".join(map(str, held)))
+    print("pluhar.res holds (type, name): " + ", ".join(map(str, held)))
 
     # Windows refuses to start a program whose manifest is not well-formed XML.
     with open(arguments.manifest, "rb") as manifest:
