@@ -10,8 +10,8 @@ class QWidget;
 
 namespace pluhar {
 
-// project(DESCRIPTION). Captions are set from it, not from applicationDisplayName, which Qt
-// would append to every window title on X11.
+// The title set in project(DESCRIPTION). Captions are set from it, not from
+// applicationDisplayName, which Qt would append to every window title on X11.
 extern const QString ApplicationTitle;
 
 // Call once after the QApplication exists.
