@@ -3,8 +3,8 @@
 # test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer, builds and
 # tests the engine alone with Qt out of reach, checks the Debian package, and fuzzes the engine
 # for a while (`make fuzz` alone: FUZZ_SECONDS each).
-.PHONY: all deps build run test test-debug test-asan test-engine test-package package screenshots clean
-.PHONY: fuzz test-fuzz bench
+.PHONY: all deps build run test test-debug test-asan test-package package screenshots clean
+.PHONY: test-engine fuzz test-fuzz bench
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
