@@ -138,6 +138,13 @@ private slots:
         QCOMPARE(Form3->Label1->font().pixelSize(), 40);
     }
 
+    void theTitleStandsInTwoLines() {
+        QCOMPARE(Form3->Label1->text(), QStringLiteral("Исполнитель"));
+        QCOMPARE(Form3->Label2->text(), QStringLiteral("\"Плюхарь\""));
+        QCOMPARE(Form3->Label3->text(), Form3->Label1->text());
+        QCOMPARE(Form3->Label4->text(), Form3->Label2->text());
+    }
+
     void thePicturesAreBaselineJpegsOfTheirSizes_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
