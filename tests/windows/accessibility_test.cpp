@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader finds in the windows: named input boxes, vessels that tell their amounts,
 // the log, the message line, the counter and the grades.
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -14,7 +14,7 @@
 #include <optional>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 

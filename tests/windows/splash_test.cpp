@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The title screen as it is drawn: its colour, the shadowed title, the two pictures, the icon.
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 
