@@ -12,11 +12,11 @@ namespace pluhar {
 // What one press of OK changed in the task window, as the pupil sees it.
 struct TPressResult {
     TMoveOutcome Outcome;
-    TZadVerdict Verdict;     // NoVerdict unless the press ended the task
-    TZadState State;         // after the press
+    TZadVerdict Verdict;      // NoVerdict unless the press ended the task
+    TZadState State;          // after the press
     bool CounterShown = true; // the moves-left counter, after the press
-    std::string LineBefore;  // the message line before the press
-    std::string LineAfter;   // and once the press is over
+    std::string LineBefore;   // the message line before the press
+    std::string LineAfter;    // and once the press is over
 };
 
 // The sentence that tells the change, in Russian; empty when the press changed nothing in the

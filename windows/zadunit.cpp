@@ -2,10 +2,12 @@
 // The task window: layout, display steps and what it does on its events.
 #include "zadunit.h"
 
+#include "announcement.h"
 #include "grading.h"
 #include "look.h"
 #include "messages.h"
 #include "program.h"
+#include "reader.h"
 #include "unit2.h"
 
 #include <QLineEdit>
@@ -192,7 +194,7 @@ TZadForm::TZadForm(int number)
 }
 
 void TZadForm::FormActivate() {
-    Memo1->setReadOnly(true);
+    MakeReadOnly(Memo1);
     ResetZad(Info, ZadState);
     FocusFromBox();
     Label13->SetCaption(QString::number(ZadState.MovesLeft));
@@ -223,6 +225,7 @@ void TZadForm::Edit2Change() {
 }
 
 void TZadForm::Button1Click() {
+    const std::string lineBefore = Label7->text().toStdString();
     const TMoveOutcome outcome =
         MakeMove(Info, ZadState, Edit1->text().toStdString(), Edit2->text().toStdString());
     switch (outcome.Kind) {
@@ -240,13 +243,14 @@ void TZadForm::Button1Click() {
     if (outcome.Kind == TMoveKind::Poured) {
         PourPicture();
     }
+    TZadVerdict verdict;
     if (outcome.Counted) {
         AppendLog(outcome.LogLine);
         Edit1->clear();
         Edit2->clear();
         ShowAmounts();
         ShowMovesLeft();
-        const TZadVerdict verdict = GradeMove(Info, ZadState);
+        verdict = GradeMove(Info, ZadState);
         if (verdict.Kind != TVerdictKind::NoVerdict) {
             ShowInformationDialog(this, text(verdict.BoxText));
             Label7->SetCaption(text(verdict.LineText));
@@ -255,6 +259,8 @@ void TZadForm::Button1Click() {
         }
     }
     FocusFromBox();
+    Announce(text(PressAnnouncement({outcome, verdict, ZadState, !Label13->isHidden(), lineBefore,
+                                     Label7->text().toStdString()})));
 }
 
 void TZadForm::StartPicture() {

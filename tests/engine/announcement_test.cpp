@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА",
                    true,
                    "Сообщение: ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА. Ход не засчитан."},
-        TPressCase{"EmptyInputChangesNothingInTheWindow", 1, {}, {"", "1"}, "ОШИБКА", "ОШИБКА",
-                   true, ""},
+        TPressCase{
+            "EmptyInputChangesNothingInTheWindow", 1, {}, {"", "1"}, "ОШИБКА", "ОШИБКА", true, ""},
         TPressCase{"NotANumberChangesNothingInTheWindow", 1, {}, {"a", "1"}, "", "", true, ""},
         TPressCase{"TheBudgetsLastMoveHidesTheCounter",
                    2,
@@ -151,8 +151,8 @@ TEST(PressAnnouncement, CountsLitresAsRussianDoes) {
     press.CounterShown = false;
     press.State.MovesLeft = -1;
     const std::vector<std::pair<std::int32_t, std::string>> cases{
-        {1, "1 литр"},     {2, "2 литра"},     {4, "4 литра"},     {5, "5 литров"},
-        {11, "11 литров"}, {12, "12 литров"},  {14, "14 литров"},  {21, "21 литр"},
+        {1, "1 литр"},     {2, "2 литра"},      {4, "4 литра"},    {5, "5 литров"},
+        {11, "11 литров"}, {12, "12 литров"},   {14, "14 литров"}, {21, "21 литр"},
         {22, "22 литра"},  {111, "111 литров"}, {101, "101 литр"}, {0, "0 литров"},
     };
     for (const auto& [amount, words] : cases) {
