@@ -3,7 +3,6 @@
 #include "reader.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -46,16 +45,17 @@ private:
 
 } // namespace
 
-void Announce(const QString& text) {
-    QWidget* focused = QApplication::focusWidget();
-    if (text.isEmpty() || !focused) {
+void Announce(QWidget* control, const QString& text) {
+    if (text.isEmpty() || !control) {
         return;
     }
-    // Setting the description reports its change; readers speak that for the focused control,
-    // and those that only follow the focus hear it with the focus event.
-    DescriptionKeeper::Replace(focused, text);
-    QAccessibleEvent focus(focused, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
+    DescriptionKeeper::Replace(control, text);
+    // The focus event is what every reader follows; Qt's report of the changed description
+    // carries no text and is not enough by itself.
+    if (control->hasFocus()) {
+        QAccessibleEvent focus(control, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 } // namespace pluhar

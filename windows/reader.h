@@ -4,11 +4,14 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace pluhar {
 
-// Gives `text` to a screen reader at once: it becomes the description of the control that has
-// the focus, which then reports the focus once more. The control's own description comes back
-// when the focus leaves it. Empty text tells nothing.
-void Announce(const QString& text);
+// Gives `text` to a screen reader as the description of `control`, the control that is to have
+// the focus when the step that calls this ends: readers speak a control's description when the
+// focus comes to it. When it already has the focus, it reports the focus once more. Its own
+// description comes back when the focus leaves it. Empty text tells nothing.
+void Announce(QWidget* control, const QString& text);
 
 } // namespace pluhar

@@ -258,9 +258,10 @@ void TZadForm::Button1Click() {
             Form2->SetGrade(Info.Number, text(verdict.GradeText));
         }
     }
+    // Before the focus returns to the from box, so that its focus event carries the news.
+    Announce(Edit1, text(PressAnnouncement({outcome, verdict, ZadState, !Label13->isHidden(),
+                                            lineBefore, Label7->text().toStdString()})));
     FocusFromBox();
-    Announce(text(PressAnnouncement({outcome, verdict, ZadState, !Label13->isHidden(), lineBefore,
-                                     Label7->text().toStdString()})));
 }
 
 void TZadForm::StartPicture() {

@@ -57,7 +57,7 @@ await "session bus" test -s "$work/bus"
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 export DBUS_SESSION_BUS_ADDRESS
 
-start /usr/libexec/at-spi-bus-launcher --launch-immediately
+start "${ATSPI_BUS_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately
 # Asked for by name only once the launcher holds it: asking earlier would have the session bus
 # start a launcher of its own.
 launcher_ready() {
