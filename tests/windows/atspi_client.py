@@ -4,7 +4,8 @@
 # task 2 to its verdict through the bus as a reader's user does (1 -> 2, 2 -> 3, 3 -> 1) and
 # checks what the reader is given after each press; then checks that every window is a frame
 # and that every control that takes the focus has a name.
-#   atspi_client.py PROGRAM PIDFILE
+#   atspi_client.py PROGRAM, on the desktop of atspi_desktop.sh
+import os
 import subprocess
 import sys
 import time
@@ -12,7 +13,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-PROGRAM, PID_FILE = sys.argv[1], sys.argv[2]
+PROGRAM = sys.argv[1]
+PID_FILE = os.path.join(os.environ["ATSPI_DESKTOP_DIR"], "program.pid")
 WAIT_SECONDS = 20
 
 # What the reader is given after each press of task 2's solution.

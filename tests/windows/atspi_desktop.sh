@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Starts a desktop of its own for a screen reader: an X server without a screen, a window
-# manager, a session bus and the accessibility bus on it. Then the client (atspi_client.py)
-# starts the program with its accessibility bridge on and plays it as a reader's user does.
-# Every process started here is ended on the way out, whatever happens.
-#   atspi_test.sh PROGRAM CLIENT
+# manager, a session bus and the accessibility bus on it; then runs COMMAND there, with Qt's
+# accessibility bridge on, for at most ATSPI_DESKTOP_SECONDS. Every process started here is
+# ended on the way out, whatever happens; a program that COMMAND starts in a process group of
+# its own is ended too when COMMAND writes its id to $ATSPI_DESKTOP_DIR/program.pid.
+#   atspi_desktop.sh COMMAND [ARGUMENT ...]
+# The test over the bus: atspi_desktop.sh python3 atspi_client.py PROGRAM
+# Start-up with a reader on: atspi_desktop.sh startup_runner RUNS NAME=PATH ...
 set -euo pipefail
-program=$1
-client=$2
-limit=${ATSPI_TEST_SECONDS:-150}
+limit=${ATSPI_DESKTOP_SECONDS:-150}
 
 work=$(mktemp -d)
 groups=()
@@ -44,7 +45,7 @@ await() {
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    echo "atspi_test: no $what" >&2
+    echo "atspi_desktop: no $what" >&2
     exit 1
 }
 
@@ -70,5 +71,5 @@ start openbox --sm-disable
 # The reader's settings: the bridge is on although no reader announced itself, and the
 # program reads no desktop settings of the machine it runs on.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work
-timeout --kill-after=5 "$limit" /usr/bin/python3 "$client" "$program" "$work/program.pid"
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work ATSPI_DESKTOP_DIR=$work
+timeout --kill-after=5 "$limit" "$@"
