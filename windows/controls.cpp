@@ -121,4 +121,9 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     return memo;
 }
 
+void MakeReadOnly(QPlainTextEdit* memo) {
+    memo->setReadOnly(true); // which leaves only selection by the mouse
+    memo->setTextInteractionFlags(memo->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}
+
 } // namespace pluhar

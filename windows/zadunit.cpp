@@ -2,9 +2,11 @@
 // The task window: layout, display steps and what it does on its events.
 #include "zadunit.h"
 
+#include "announcement.h"
 #include "look.h"
 #include "messages.h"
 #include "program.h"
+#include "reader.h"
 #include "unit2.h"
 
 #include <QLineEdit>
@@ -188,7 +190,7 @@ TZadForm::TZadForm(int number)
 void TZadForm::FormActivate() {
     // Here and not at creation, as the first step of every activation: until the first one
     // the window is hidden, so nobody can type into the statement before.
-    Memo1->setReadOnly(true);
+    MakeReadOnly(Memo1);
     ZadSession.Reset();
     FocusFromBox();
     Label13->SetCaption(QString::number(State().MovesLeft));
@@ -219,6 +221,7 @@ void TZadForm::Edit2Change() {
 }
 
 void TZadForm::Button1Click() {
+    const std::string lineBefore = Label7->text().toStdString();
     const TPressOutcome press =
         ZadSession.Press(Edit1->text().toStdString(), Edit2->text().toStdString());
     if (!press.Taken) {
@@ -254,6 +257,9 @@ void TZadForm::Button1Click() {
             Form2->SetGrade(Info.Number, Utf8Text(verdict.GradeText));
         }
     }
+    // Before the focus returns to the from box, so that its focus event carries the news.
+    Announce(Edit1, Utf8Text(PressAnnouncement(
+                        {press, State(), lineBefore, Label7->text().toStdString()})));
     FocusFromBox();
 }
 
