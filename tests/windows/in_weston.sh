@@ -17,7 +17,12 @@ done
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/pluhar-weston.XXXXXX")
 weston_pid=
+command_pid=
 stop() {
+    if [[ -n $command_pid ]]; then
+        kill -TERM "$command_pid" 2>/dev/null
+        wait "$command_pid" 2>/dev/null
+    fi
     if [[ -n $weston_pid ]]; then
         # weston and the X server it started run in a process group of their own.
         kill -TERM -- "-$weston_pid" 2>/dev/null
@@ -66,8 +71,14 @@ if [[ -z $display || ! -S $XDG_RUNTIME_DIR/$socket ]]; then
     exit 1
 fi
 
-cd "$folder" && WAYLAND_DISPLAY=$socket DISPLAY=$display timeout -k 5 "${PLUHAR_WESTON_TIMEOUT:-90}" "$@"
+# In the background, so that a signal to this script is handled at once, not when the command
+# ends. The command's own time limit lies within CTest's, so the script always stops weston.
+cd "$folder" || exit 1
+WAYLAND_DISPLAY=$socket DISPLAY=$display timeout -k 5 "${PLUHAR_WESTON_TIMEOUT:-90}" "$@" &
+command_pid=$!
+wait "$command_pid"
 status=$?
+command_pid=
 if ((status != 0)); then
     echo "weston's log:"
     cat "$folder/weston.log"
