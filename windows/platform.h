@@ -35,13 +35,14 @@ struct PlatformEnvironment {
 // the windows as the program asks and draws title bars with only the buttons a window has,
 // where a Wayland compositor lets a client do none of it. Wayland stays behind X in the list, so
 // that an X server that refuses the connection leaves the program on Wayland. A platform the
-// user chose is kept. `xDisplayReachable` is asked only when its answer decides.
+// user chose is kept (and a -platform argument overrides the environment anyway).
+// `xDisplayReachable` is asked only when its answer decides.
 std::optional<std::string>
 ChoosePlatform(const PlatformEnvironment& environment,
                const std::function<bool(const XDisplayAddress&)>& xDisplayReachable);
 
-// Whether an X server accepts connections at `address`; waits at most a quarter of a second
-// for a remote host.
+// Whether an X server accepts connections at `address`. A local socket answers at once; a
+// remote host gets a quarter of a second to accept, after its name has been looked up.
 bool XDisplayReachable(const XDisplayAddress& address);
 
 // Applies the choice to this process's environment. Call before the QApplication exists.
