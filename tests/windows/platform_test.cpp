@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#if defined(__unix__) && !defined(__APPLE__)
+#define PLUHAR_X_AND_WAYLAND 1
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 using namespace pluhar;
 
@@ -112,6 +115,8 @@ TEST(ChoosePlatform, AsksForXInAWaylandSessionWhoseXServerIsReachable) {
     }
 }
 
+#if PLUHAR_X_AND_WAYLAND
+
 // A listening socket made by the test, closed at the end of its scope.
 class Listener {
 public:
@@ -191,5 +196,7 @@ TEST(XDisplayReachable, AHostThatIsNotThereIsNotReachable) {
     EXPECT_FALSE(XDisplayReachable(remote("no-such-host.invalid", 0)));
     EXPECT_FALSE(XDisplayReachable(remote("192.0.2.1", 0)));
 }
+
+#endif
 
 } // namespace
