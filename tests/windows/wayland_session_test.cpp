@@ -2,9 +2,9 @@
 // The program in a Wayland session whose X server is reachable: after the program's own choice
 // of platform it runs on X, and on the compositor's screen the title screen covers the list,
 // also when the list is activated during the splash period. Run it inside weston (in_weston.sh).
+#include "harness.h"
 #include "look.h"
 #include "platform.h"
-#include "support.h"
 #include "unit3.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <QtGlobal>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 
