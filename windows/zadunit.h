@@ -5,7 +5,7 @@
 
 #include "controls.h"
 #include "form.h"
-#include "move.h"
+#include "session.h"
 
 #include <array>
 
@@ -68,7 +68,8 @@ public:
     explicit TZadForm(int number);
 
     const TZadInfo& Task() const { return Info; }
-    const TZadState& State() const { return ZadState; }
+    const TZadState& State() const { return ZadSession.State(); }
+    const TZadSession& Session() const { return ZadSession; }
 
     // The window's controls, made now if they are not made yet: the one way in from outside.
     const TZadControls& Controls() const;
@@ -96,13 +97,13 @@ private:
     void StartPicture();
     void PourPicture();
     void ShowAmounts();
-    void ShowMovesLeft();
+    void ShowMovesLeft(bool counterGone);
     void ShowLine(TLineAction action, const std::string& text);
     void AppendLog(const std::string& line);
     void FocusFromBox();
 
     const TZadInfo& Info;
-    TZadState ZadState;
+    TZadSession ZadSession;
 };
 
 // The six task windows keep their own class names; they differ only in their task.

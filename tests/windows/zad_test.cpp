@@ -2,9 +2,9 @@
 // The task windows played as a pupil plays them: typed commands, the picture, the log, the
 // message line, the counter, the boxes and the grades.
 #include "grading.h"
+#include "harness.h"
 #include "look.h"
 #include "solver.h"
-#include "support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,20 +15,12 @@
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 
 QString command(int from, int to) {
     return QStringLiteral("%1%2\n").arg(from).arg(to);
-}
-
-QStringList logLines(const TZadForm* task) {
-    QStringList lines;
-    for (int row = 0; row < task->Controls().ListBox1->count(); ++row) {
-        lines << task->Controls().ListBox1->item(row)->text();
-    }
-    return lines;
 }
 
 bool isSkyBlue(QRgb pixel) {
@@ -189,7 +181,7 @@ private slots:
         QCOMPARE(task->Controls().Label7->text(), QStringLiteral("Отлично!"));
         QVERIFY(!task->Controls().Button1->isEnabled());
         QCOMPARE(task->Controls().ListBox1->count(), static_cast<int>(solution.size()));
-        QCOMPARE(logLines(task).back(), QStringLiteral("%1).   %2 - %3")
+        QCOMPARE(LogLines(task).back(), QStringLiteral("%1).   %2 - %3")
                                             .arg(solution.size())
                                             .arg(solution.back().From)
                                             .arg(solution.back().To));
@@ -280,11 +272,9 @@ private slots:
         QFETCH(int, way);
         TZadForm* task = Run->OpenTask(1);
         Type(task, command(1, 1)); // "ОШИБКА" on the line, one move in the log
-        task->Controls().Edit1->setText(from);
-        task->Controls().Edit2->setText(to);
         ActivationCounter count;
         BoxCloser box(static_cast<BoxCloser::Way>(way));
-        QTest::mouseClick(task->Controls().Button1, Qt::LeftButton);
+        PressOk(task, from, to);
 
         QVERIFY(box.Seen);
         QCOMPARE(box.Title, QStringLiteral("Error"));
@@ -329,8 +319,7 @@ private slots:
         QFETCH(QString, named);
         TZadForm* task = Run->OpenTask(3);
         Type(task, command(1, 2));
-        task->Controls().Edit1->setText(from);
-        task->Controls().Edit2->setText(to);
+        EnterTexts(task, from, to);
         QCOMPARE(task->Controls().Edit1->text(), from); // no length limit
         task->Controls().Button1->setFocus();
         BoxCloser box;
@@ -379,10 +368,8 @@ private slots:
         bool listHidden = false;
         QTimer::singleShot(0, task, [&] {
             Type(task, before);
-            task->Controls().Edit1->setText(from);
-            task->Controls().Edit2->setText(to);
             BoxCloser box;
-            QTest::mouseClick(task->Controls().Button1, Qt::LeftButton);
+            PressOk(task, from, to);
             boxTitle = box.Title;
             // Whatever the closed box left for the event loop runs now.
             QTest::qWait(20);
@@ -410,7 +397,7 @@ private slots:
         QCOMPARE(task->Controls().Edit1->selectedText(), QStringLiteral("4"));
         // One keystroke replaces the selected text.
         Type(task, command(1, 2));
-        QCOMPARE(logLines(task), QStringList{"1).   1 - 2"});
+        QCOMPARE(LogLines(task), QStringList{"1).   1 - 2"});
         QCOMPARE(task->Controls().Label7->text(), QString());
     }
 
@@ -418,7 +405,7 @@ private slots:
         TZadForm* task = Run->OpenTask(1);
         Type(task, command(2, 2));
         QCOMPARE(task->Controls().Label7->text(), QStringLiteral("ОШИБКА"));
-        QCOMPARE(logLines(task), QStringList{"1).   2 - 2"});
+        QCOMPARE(LogLines(task), QStringList{"1).   2 - 2"});
         QCOMPARE(task->Controls().Edit1->text(), QString());
         QCOMPARE(task->Controls().Edit2->text(), QString());
         QCOMPARE(task->Controls().Label13->text(), QStringLiteral("6"));
@@ -478,8 +465,7 @@ private slots:
         TZadForm* task = Run->OpenTask(6);
         Type(task, command(1, 3));
         Type(task, command(3, 3));
-        task->Controls().Edit1->setText(QStringLiteral("7"));
-        task->Controls().Edit2->setText(QStringLiteral("x"));
+        EnterTexts(task, QStringLiteral("7"), QStringLiteral("x"));
         QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
 
