@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QResizeEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <limits>
 
