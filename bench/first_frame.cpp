@@ -39,7 +39,10 @@ private:
             const char byte = 1;
             [[maybe_unused]] const ssize_t written = write(std::atoi(fd), &byte, 1);
         }
-        QCoreApplication::exit(0);
+        // Held, the program goes on as after any start, until the runner has read its memory.
+        if (!std::getenv("PLUHAR_FIRST_FRAME_HOLD")) {
+            QCoreApplication::exit(0);
+        }
     }
 
     QString WindowName;

@@ -68,9 +68,10 @@ std::pair<std::string, std::string> nextMove(const TZadForm& window, std::size_t
 // goal, where a verdict would end it.
 bool showsItsSession(const TZadForm& window) {
     const TZadSession& session = window.Session();
-    const bool counterHidden = window.Label12->isHidden() && window.Label13->isHidden();
-    return window.ListBox1->count() == session.State().MoveCount &&
-           window.Button1->isEnabled() == !session.Finished() &&
+    const bool counterHidden =
+        window.Controls().Label12->isHidden() && window.Controls().Label13->isHidden();
+    return window.Controls().ListBox1->count() == session.State().MoveCount &&
+           window.Controls().Button1->isEnabled() == !session.Finished() &&
            counterHidden == session.CounterGone() &&
            (counterHidden || session.State().MovesLeft > 0) &&
            session.State().Amount != window.Task().Goal;
@@ -137,7 +138,7 @@ int main(int argc, char* argv[]) {
                     }
                 }
             }
-            window.Button2->click();
+            window.Controls().Button2->click();
             QCoreApplication::processEvents();
         }
     }

@@ -33,7 +33,7 @@ void BM_OkPress(benchmark::State& state) {
     for (auto _ : state) {
         // Reopening starts the task afresh before its moves run out, outside the timing.
         if (window->State().MoveCount == window->Task().Budget) {
-            window->Button2->click();
+            window->Controls().Button2->click();
             window = ProgramRun::OpenTask(1);
             QCoreApplication::processEvents(); // the reopened window's first frame
         }
@@ -42,18 +42,18 @@ void BM_OkPress(benchmark::State& state) {
         pluhar::harness::EnterTexts(window, QString::fromLatin1(from), QString::fromLatin1(to));
 
         const auto start = LatencySamples::Clock::now();
-        window->Button1->click();
+        window->Controls().Button1->click();
         QCoreApplication::processEvents(); // the repaint the press asked for
         const auto took = LatencySamples::Clock::now() - start;
 
         state.SetIterationTime(std::chrono::duration<double>(took).count());
         latency.Add(took);
-        if (!window->Button1->isEnabled()) {
+        if (!window->Controls().Button1->isEnabled()) {
             state.SkipWithError("a press reached a verdict: its message box would wait");
             break;
         }
     }
-    window->Button2->click();
+    window->Controls().Button2->click();
     latency.Report(state);
 }
 BENCHMARK(BM_OkPress)->UseManualTime()->Unit(benchmark::kMicrosecond);

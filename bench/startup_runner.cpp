@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Starts programs in turn, each ended at its first painted frame, and compares the median wall
-// time to that frame and the median peak resident memory of the first with the second's.
+// Starts programs in turn and compares the first one's median wall time to its first painted
+// frame with the second's (an empty window) and the third's (one line of text), and its median
+// resident memory one second after the start, while its first window shows, with the second's.
 //
 //   startup_runner RUNS NAME=PATH NAME=PATH [NAME=PATH ...]
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,6 +25,7 @@ struct Sample {
     double Milliseconds = 0;
     double CpuMilliseconds = 0; // less disturbed than wall time by other work on the machine
     double PeakMebibytes = 0;
+    double SettledMebibytes = 0; // one second after the start
 };
 
 struct Program {
@@ -32,15 +36,36 @@ struct Program {
 
 constexpr int ReportFd = 3; // where the child tells that its first frame is on the screen
 constexpr int TimeoutMilliseconds = 30'000;
-constexpr double TimeRatioGoal = 1.25;
-constexpr double ExtraMemoryGoal = 10.0; // MiB
+constexpr auto SettledAfter = std::chrono::seconds(1);
+constexpr double TimeRatioGoal = 1.25;     // to the empty window
+constexpr double TextTimeRatioGoal = 1.10; // to the window with one line of text
+constexpr double ExtraMemoryGoal = 8.0;    // MiB, one second after the start
+
+// The resident memory of a running process, from the kernel's account of it.
+double residentMebibytes(pid_t process) {
+    const std::string path = "/proc/" + std::to_string(process) + "/status";
+    FILE* status = std::fopen(path.c_str(), "r");
+    if (!status) {
+        return 0;
+    }
+    char line[256];
+    long kibibytes = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmRSS: %ld kB", &kibibytes) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return static_cast<double>(kibibytes) / 1024.0;
+}
 
 double milliseconds(timeval time) {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
-// One start: from fork to the child's report of its first frame; the CPU time and the peak
-// resident memory of its whole life, as the kernel counted them.
+// One start: from fork to the child's report of its first frame; its resident memory one second
+// after the start, when it is ended; the CPU time and the peak resident memory of that second,
+// as the kernel counted them.
 bool runOnce(const std::string& path, Sample& sample) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -56,6 +81,7 @@ bool runOnce(const std::string& path, Sample& sample) {
     if (child == 0) {
         dup2(pipeFds[1], ReportFd); // dup2 clears close-on-exec on the copy
         setenv("PLUHAR_FIRST_FRAME_FD", std::to_string(ReportFd).c_str(), 1);
+        setenv("PLUHAR_FIRST_FRAME_HOLD", "1", 1);
         // The platform's notices would bury the figures.
         const int devNull = open("/dev/null", O_WRONLY);
         dup2(devNull, STDERR_FILENO);
@@ -69,13 +95,17 @@ bool runOnce(const std::string& path, Sample& sample) {
         poll(&report, 1, TimeoutMilliseconds) == 1 && read(pipeFds[0], &byte, 1) == 1;
     const auto framedAt = std::chrono::steady_clock::now();
     close(pipeFds[0]);
-    if (!framed) {
-        kill(child, SIGKILL);
+    if (framed) {
+        std::this_thread::sleep_until(start + SettledAfter);
+        sample.SettledMebibytes = residentMebibytes(child);
     }
+    // Still running after its second, as it should be: ended from outside.
     int status = 0;
+    const bool ranOn = framed && waitpid(child, &status, WNOHANG) == 0;
+    kill(child, framed ? SIGTERM : SIGKILL);
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    if (!framed || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!ranOn || !WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
         std::fprintf(stderr, "%s: no first frame, or it did not end cleanly (status %d)\n",
                      path.c_str(), status);
         return false;
@@ -96,12 +126,14 @@ Sample medians(const std::vector<Sample>& samples) {
     std::vector<double> times;
     std::vector<double> cpuTimes;
     std::vector<double> peaks;
+    std::vector<double> settled;
     for (const Sample& sample : samples) {
         times.push_back(sample.Milliseconds);
         cpuTimes.push_back(sample.CpuMilliseconds);
         peaks.push_back(sample.PeakMebibytes);
+        settled.push_back(sample.SettledMebibytes);
     }
-    return {median(times), median(cpuTimes), median(peaks)};
+    return {median(times), median(cpuTimes), median(peaks), median(settled)};
 }
 
 } // namespace
@@ -142,20 +174,29 @@ int main(int argc, char* argv[]) {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf("start-up to the first painted frame, %d runs each, platform %s\n", runs,
                 platform ? platform : "(default)");
-    std::printf("  %-16s %10s %8s %13s\n", "", "median ms", "CPU ms", "peak RSS MiB");
+    std::printf("  %-16s %10s %12s %13s %13s\n", "", "median ms", "CPU ms in 1 s", "RSS MiB @1 s",
+                "peak RSS MiB");
     std::vector<Sample> summaries;
     for (const Program& program : programs) {
         const Sample summary = medians(program.Samples);
         summaries.push_back(summary);
-        std::printf("  %-16s %10.1f %8.1f %13.1f\n", program.Name.c_str(), summary.Milliseconds,
-                    summary.CpuMilliseconds, summary.PeakMebibytes);
+        std::printf("  %-16s %10.1f %12.1f %13.1f %13.1f\n", program.Name.c_str(),
+                    summary.Milliseconds, summary.CpuMilliseconds, summary.SettledMebibytes,
+                    summary.PeakMebibytes);
     }
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     const double timeRatio = summaries[0].Milliseconds / summaries[1].Milliseconds;
-    const double extraMemory = summaries[0].PeakMebibytes - summaries[1].PeakMebibytes;
-    std::printf("  %s / %s: time ratio %.2f (goal <= %.2f: %s), extra memory %.1f MiB "
+    const double extraMemory = summaries[0].SettledMebibytes - summaries[1].SettledMebibytes;
+    std::printf("  %s / %s: time ratio %.2f (goal <= %.2f: %s), extra memory at 1 s %.1f MiB "
                 "(goal <= %.0f: %s)\n",
                 programs[0].Name.c_str(), programs[1].Name.c_str(), timeRatio, TimeRatioGoal,
-                timeRatio <= TimeRatioGoal ? "met" : "MISSED", extraMemory, ExtraMemoryGoal,
-                extraMemory <= ExtraMemoryGoal ? "met" : "MISSED");
+                verdict(timeRatio <= TimeRatioGoal), extraMemory, ExtraMemoryGoal,
+                verdict(extraMemory <= ExtraMemoryGoal));
+    if (programs.size() > 2) {
+        const double textRatio = summaries[0].Milliseconds / summaries[2].Milliseconds;
+        std::printf("  %s / %s: time ratio %.2f (goal <= %.2f: %s)\n", programs[0].Name.c_str(),
+                    programs[2].Name.c_str(), textRatio, TextTimeRatioGoal,
+                    verdict(textRatio <= TextTimeRatioGoal));
+    }
     return 0;
 }

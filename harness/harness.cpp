@@ -34,19 +34,19 @@ TZadForm* ProgramRun::OpenTask(int number) {
 }
 
 void EnterTexts(TZadForm* task, const QString& from, const QString& to) {
-    task->Edit1->setText(from);
-    task->Edit2->setText(to);
+    task->Controls().Edit1->setText(from);
+    task->Controls().Edit2->setText(to);
 }
 
 void PressOk(TZadForm* task, const QString& from, const QString& to) {
     EnterTexts(task, from, to);
-    QTest::mouseClick(task->Button1, Qt::LeftButton);
+    QTest::mouseClick(task->Controls().Button1, Qt::LeftButton);
 }
 
 QStringList LogLines(const TZadForm* task) {
     QStringList lines;
-    for (int row = 0; row < task->ListBox1->count(); ++row) {
-        lines << task->ListBox1->item(row)->text();
+    for (int row = 0; row < task->Controls().ListBox1->count(); ++row) {
+        lines << task->Controls().ListBox1->item(row)->text();
     }
     return lines;
 }

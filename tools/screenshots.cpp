@@ -21,7 +21,7 @@ void play(TZadForm* task, std::initializer_list<std::pair<int, int>> moves) {
 }
 
 void back(TZadForm* task) {
-    task->Button2->click();
+    task->Controls().Button2->click();
 }
 
 // Saves pictures into a folder; when given names, only those. On a denser screen the file names

@@ -2,11 +2,13 @@
 // Rectangles and self-sizing labels.
 #include "controls.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include <limits>
 
@@ -116,7 +118,13 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, background);
     memo->setPalette(palette);
-    // Last, so that the statement is laid out once, at the box's own width and margins.
+    // A hidden box learns its size only when it is first shown, and would then lay its text
+    // out again: told now, it lays the statement out once, at its own width and margins.
+    for (QWidget* widget : {static_cast<QWidget*>(memo), memo->viewport()}) {
+        QResizeEvent resize(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resize);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
     memo->setPlainText(entries.join(QLatin1Char('\n')));
     return memo;
 }

@@ -7,10 +7,15 @@
 #include "program.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #if PLUHAR_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -46,6 +51,39 @@ std::jthread startReadingFontConfiguration() {
 #endif
 }
 
+// Runs `job` once the first frame of `form` has been painted, or after a second if the window
+// system never asks for one (a window that opens hidden behind others).
+void afterFirstFrame(Form* form, std::function<void()> job) {
+    class FirstPaint : public QObject {
+    public:
+        FirstPaint(Form* form, std::function<void()> job) : QObject(form), Job(std::move(job)) {
+            // The client area lies under every control of the form, so it is painted in the
+            // form's every frame; the form itself lies wholly under its scroll area.
+            form->client()->installEventFilter(this);
+            QTimer::singleShot(std::chrono::seconds(1), this, &FirstPaint::Run);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                // The frame goes to the screen once the paint events of this repaint are over.
+                QTimer::singleShot(0, this, &FirstPaint::Run);
+            }
+            return false;
+        }
+
+    private:
+        void Run() {
+            if (Job) {
+                std::exchange(Job, {})();
+                deleteLater();
+            }
+        }
+        std::function<void()> Job;
+    };
+    new FirstPaint(form, std::move(job));
+}
+
 } // namespace
 
 int RunProgram(int argc, char* argv[]) {
@@ -58,13 +96,21 @@ int RunProgram(int argc, char* argv[]) {
     std::jthread fontConfiguration = startReadingFontConfiguration();
     AskForPlatform();
     QApplication application(argc, argv);
-    SetUpApplication();
+    NameApplication();
     // Before the first window measures a text, so that the toolkit never reads it a second time.
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();
     }
     Program program;
+    // The list is made whole and activated at once, but it stands wholly behind the larger
+    // title screen: it is painted after the title screen's first frame, where nobody sees it.
+    Form2->setUpdatesEnabled(false);
     Form2->MakeVisible();
+    // Nor does that frame need the title bars' icon.
+    afterFirstFrame(Form3, [] {
+        Form2->setUpdatesEnabled(true);
+        SetApplicationIcon();
+    });
     return QApplication::exec();
 }
 

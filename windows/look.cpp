@@ -19,11 +19,13 @@ namespace {
 // The windows were laid out in "MS Sans Serif" and "Arial". Where one is missing, the first
 // installed metric-compatible free font with full Cyrillic stands in. It is chosen once and
 // asked for by its own name: a font asked for by a missing name sends the toolkit through its
-// fallback search again for every size and weight.
+// fallback search again for every size and weight. The list of installed families is looked
+// up rather than asked about each name, which would resolve a missing name's aliases first.
 QString installedFamily(const QString& family) {
+    const QStringList installed = QFontDatabase::families();
     for (const QString& candidate : {family, QStringLiteral("Liberation Sans"),
                                      QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")}) {
-        if (QFontDatabase::hasFamily(candidate)) {
+        if (installed.contains(candidate, Qt::CaseInsensitive)) {
             return candidate;
         }
     }
@@ -49,10 +51,18 @@ QFont pixelFont(const QString& family, int pixelHeight, bool bold) {
 } // namespace
 
 void SetUpApplication() {
+    NameApplication();
+    SetApplicationIcon();
+}
+
+void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pluhar"));
     // Lets Wayland match the windows to the desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(identity::Id));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(identity::Version));
+}
+
+void SetApplicationIcon() {
     // The sizes of title bars and window switchers; launchers and docks take the larger ones
     // from the icon theme the desktop entry names. Each size costs a decoding at start-up.
     QIcon icon;

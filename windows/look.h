@@ -16,6 +16,10 @@ extern const QString ApplicationTitle;
 
 // Call once after the QApplication exists.
 void SetUpApplication();
+// Its two parts: the name and id, which the windows take when they are made, and the icon of
+// their title bars, which costs decoding pictures and can come once the first frame is shown.
+void NameApplication();
+void SetApplicationIcon();
 
 // Fonts by character height in pixels, as the windows were laid out at 96 dots per inch; where
 // a family is not installed, a metric-compatible stand-in. Need a QApplication.

@@ -54,6 +54,8 @@ TForm2::TForm2()
         radio->setObjectName(QStringLiteral("RadioButton%1").arg(row + 1));
         radio->setGeometry({QPoint(24, place.RadioTop), RadioSize});
         radios[row] = radio;
+        // Made second, so that it comes right after the first option button in the tab order
+        // and, with no option button checked, is the first tab stop.
         if (row == 0) {
             Button1 = MakeButton(area, "Button1", {296, 496, 75, 25}, QStringLiteral("Выбор"));
         }
@@ -71,6 +73,8 @@ TForm2::TForm2()
         panel->setFont(GradeFont());
         panel->setAccessibleName(QString::fromStdString(GradeBoxName({})));
         panel->setAccessibleDescription(QStringLiteral("Оценка за задачу %1").arg(row + 1));
+        // Task 1's box was laid out with the grades' maroon, the others with the window's text
+        // colour; it does not show while the boxes are empty, and every grade is maroon.
         SetTextColour(panel, row == 0 ? Colour::Maroon : Colour::WindowText());
         panels[row] = panel;
     }

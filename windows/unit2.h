@@ -22,11 +22,13 @@ public:
     // Writes a task's result into its grade box, in maroon; works while the window is hidden.
     void SetGrade(int number, const QString& gradeText);
 
-    QRadioButton* RadioButton1;
-    QPushButton* Button1;
-    QPlainTextEdit* Memo1;
-    QRadioButton* RadioButton2;
-    QPlainTextEdit* Memo2;
+    // Controls, in the order they are made, which is also their tab order. Row N of the list
+    // is RadioButtonN, MemoN and PanelN.
+    QRadioButton* RadioButton1; // option button: choose task 1
+    QPushButton* Button1;       // "Выбор": opens the chosen task's window
+    QPlainTextEdit* Memo1;      // statement of task 1, read-only from the first activation on
+    QRadioButton* RadioButton2; // option button: choose task 2
+    QPlainTextEdit* Memo2;      // statement of task 2; stays editable
     QRadioButton* RadioButton3;
     QPlainTextEdit* Memo3;
     QRadioButton* RadioButton4;
@@ -35,6 +37,7 @@ public:
     QPlainTextEdit* Memo5;
     QRadioButton* RadioButton6;
     QPlainTextEdit* Memo6;
+    // The grade boxes of tasks 1 to 6: empty until SetGrade writes the task's grade.
     QLabel* Panel1;
     QLabel* Panel2;
     QLabel* Panel3;

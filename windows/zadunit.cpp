@@ -14,12 +14,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <optional>
+#include <variant>
+#include <vector>
+
 namespace pluhar {
 
 namespace {
 
 // What the six task windows do not share: the height of the vessel numbers, the height of
-// vessel 2's liquid rectangle and the place of the moves-left counter.
+// vessel 2's liquid rectangle (seven litres' worth, 16 × 7, or that of an eight-litre vessel,
+// 16 × 8 + 1: both reach its bottom at every amount) and the place of the moves-left counter.
 struct TZadLayout {
     int NumbersTop;
     int Shape2Height;
@@ -48,16 +53,186 @@ constexpr std::array<VesselPlace, VesselCount> VesselPlaces{{
 }};
 constexpr int WallWidth = 5;
 constexpr int RightWallOffset = 99;
-constexpr int LiquidOffset = 3;
+constexpr int LiquidOffset = 3; // the liquid's left edge lies inside the left wall's outline
 constexpr int LiquidWidth = 97;
-constexpr int BottomTop = 245;
 constexpr QSize BottomSize{104, 5};
+// A bottom's lowest row lies one row below the base line, so that the walls, which end on the
+// base line, stand on it.
+constexpr int BottomTop = TZadForm::BaseLine + 2 - BottomSize.height();
+constexpr int AmountsTop = 256;
+constexpr int CounterTop = 8;
+
+// A liquid rectangle as tall as a vessel of `litres` (its walls are as tall). Vessel 3's
+// rectangle has the height of an eight-litre one in every task; any height from 16 × capacity
+// − 2 on reaches its bottom at every amount, and the cover hides the rest.
+constexpr int LiquidHeight(int litres) {
+    return TZadForm::LitrePixels * litres + 1;
+}
+constexpr int Shape3Height = LiquidHeight(8);
 
 constexpr QSize ZadOuterSize{698, 538};
 
 QRect wallRect(int left, int capacity) {
-    const int height = TZadForm::LitrePixels * capacity + 1;
-    return {left, TZadForm::LiquidTop(capacity), WallWidth, height};
+    return {left, TZadForm::LiquidTop(capacity), WallWidth, LiquidHeight(capacity)};
+}
+QRect leftWall(int vessel, int capacity) {
+    return wallRect(VesselPlaces[vessel].LeftWall, capacity);
+}
+QRect rightWall(int vessel, int capacity) {
+    return wallRect(VesselPlaces[vessel].LeftWall + RightWallOffset, capacity);
+}
+QRect bottom(int vessel) {
+    return {QPoint(VesselPlaces[vessel].LeftWall, BottomTop), BottomSize};
+}
+QRect liquid(int vessel, int height) {
+    return {VesselPlaces[vessel].LeftWall + LiquidOffset, TZadForm::BaseLine, LiquidWidth, height};
+}
+// Labels take the size of their text: only their top-left corner is laid out.
+QRect at(int left, int top) {
+    return {left, top, 0, 0};
+}
+
+// What a control is and how it looks.
+enum class Kind {
+    Text,         // label in the window's font
+    MessageText,  // label, bold red
+    CounterText,  // label, bold blue
+    VesselNumber, // label in the large bold font
+    Liquid,       // sky-blue rectangle with an outline
+    Cover,        // rectangle of the face colour without an outline
+    Outline,      // white rectangle with a black outline
+    Statement,    // multi-line text box with the button-face background
+    Log,          // list box of one-line rows
+    Button,       // push button
+    Input,        // one-line input box
+};
+
+template <typename Control> using Member = Control* TZadControls::*;
+using ControlMember = std::variant<Member<Label>, Member<Shape>, Member<QPlainTextEdit>,
+                                   Member<QListWidget>, Member<QPushButton>, Member<QLineEdit>>;
+
+// One control of the layout table: the member that holds it and its object name, what it
+// is, where it stands (at 96 dots per inch, in client-area pixels) and its text at creation.
+struct ControlRow {
+    ControlMember Control;
+    const char* Name;
+    Kind What;
+    QRect Place;
+    QString Text = {};
+};
+#define CONTROL(name) &TZadControls::name, #name
+
+// The window's controls in the order they are made; the task gives the cells that differ.
+std::vector<ControlRow> LayoutTable(const TZadInfo& task) {
+    const TZadLayout& layout = ZadLayouts.at(task.Number - 1);
+    const Vessels& capacity = task.Capacity;
+    const int numbersTop = layout.NumbersTop;
+    const int counterLeft = layout.Label12Left;
+    return {
+        {CONTROL(Label3), Kind::Text, at(600, 8), QStringLiteral("Задание №%1").arg(task.Number)},
+        {CONTROL(Label7), Kind::MessageText, at(16, 8)},
+        {CONTROL(Label8), Kind::Text, at(552, 40), QStringLiteral("Результат переливания")},
+        {CONTROL(Label9), Kind::VesselNumber, at(VesselPlaces[0].NumberLeft, numbersTop), "1"},
+        {CONTROL(Label10), Kind::VesselNumber, at(VesselPlaces[1].NumberLeft, numbersTop), "2"},
+        {CONTROL(Label11), Kind::VesselNumber, at(VesselPlaces[2].NumberLeft, numbersTop), "3"},
+        // The liquids stand on the base line until the start picture lifts them.
+        {CONTROL(Shape1), Kind::Liquid, liquid(0, LiquidHeight(capacity[0]))},
+        {CONTROL(Shape2), Kind::Liquid, liquid(1, layout.Shape2Height)},
+        {CONTROL(Shape3), Kind::Liquid, liquid(2, Shape3Height)},
+        // Hides the lower ends of the liquids, which reach below the vessels; what is made
+        // after it paints over it.
+        {CONTROL(Shape7), Kind::Cover, {0, TZadForm::BaseLine, 553, 153}},
+        {CONTROL(Label1), Kind::Text, at(32, 296), QStringLiteral("Откуда")},
+        {CONTROL(Label2), Kind::Text, at(32, 328), QStringLiteral("Куда")},
+        {CONTROL(Shape8), Kind::Outline, {56, TZadForm::BaseLine, 489, 1}},
+        {CONTROL(Shape4), Kind::Outline, leftWall(0, capacity[0])},
+        {CONTROL(Shape5), Kind::Outline, rightWall(0, capacity[0])},
+        {CONTROL(Shape6), Kind::Outline, bottom(0)},
+        {CONTROL(Shape9), Kind::Outline, bottom(1)},
+        {CONTROL(Shape10), Kind::Outline, leftWall(1, capacity[1])},
+        {CONTROL(Shape11), Kind::Outline, rightWall(1, capacity[1])},
+        {CONTROL(Shape12), Kind::Outline, bottom(2)},
+        {CONTROL(Shape13), Kind::Outline, leftWall(2, capacity[2])},
+        {CONTROL(Shape14), Kind::Outline, rightWall(2, capacity[2])},
+        // The amounts get their texts from the first showing of the amounts.
+        {CONTROL(Label4), Kind::Text, at(VesselPlaces[0].AmountLeft, AmountsTop)},
+        {CONTROL(Label5), Kind::Text, at(VesselPlaces[1].AmountLeft, AmountsTop)},
+        {CONTROL(Label6), Kind::Text, at(VesselPlaces[2].AmountLeft, AmountsTop)},
+        {CONTROL(Label12), Kind::CounterText, at(counterLeft, CounterTop),
+         QStringLiteral("Осталось ходов:")},
+        {CONTROL(Label13), Kind::CounterText, at(counterLeft + CounterOffset, CounterTop),
+         QString::number(task.Budget)},
+        // The windowed controls, in their tab order.
+        {CONTROL(Memo1), Kind::Statement, {80, 400, 529, 89}},
+        {CONTROL(ListBox1), Kind::Log, {552, 72, 121, 313}},
+        {CONTROL(Button2), Kind::Button, {16, 48, 75, 25}, QStringLiteral("<=")},
+        {CONTROL(Edit1), Kind::Input, {72, 288, 33, 21}},
+        {CONTROL(Edit2), Kind::Input, {72, 320, 33, 21}},
+        {CONTROL(Button1), Kind::Button, {128, 312, 75, 25}, QStringLiteral("OK")},
+    };
+}
+#undef CONTROL
+
+// Labels in the window's font have none of their own.
+std::optional<QFont> labelFont(Kind kind) {
+    if (kind == Kind::Text) {
+        return std::nullopt;
+    }
+    if (kind == Kind::VesselNumber) {
+        return VesselNumberFont();
+    }
+    QFont bold = WindowFont();
+    bold.setBold(true);
+    return bold;
+}
+
+template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+
+// Makes the control of one row of the layout table, on `area`, into its member of `window`.
+void make(TZadControls& window, QWidget* area, const TZadInfo& task, const ControlRow& row) {
+    const QString name = QString::fromLatin1(row.Name);
+    std::visit(
+        Overloaded{
+            [&](Member<Label> member) {
+                Label* label =
+                    new Label(area, name, row.Place.topLeft(), row.Text, labelFont(row.What));
+                if (row.What == Kind::MessageText) {
+                    SetTextColour(label, Colour::Red);
+                } else if (row.What == Kind::CounterText) {
+                    SetTextColour(label, Colour::Blue);
+                }
+                window.*member = label;
+            },
+            [&](Member<Shape> member) {
+                switch (row.What) {
+                case Kind::Liquid:
+                    window.*member = new Shape(area, name, row.Place, Colour::SkyBlue);
+                    break;
+                case Kind::Cover:
+                    window.*member =
+                        new Shape(area, name, row.Place, Colour::MenuBar(), std::nullopt);
+                    break;
+                default:
+                    window.*member = new Shape(area, name, row.Place);
+                    break;
+                }
+            },
+            [&](Member<QPlainTextEdit> member) {
+                window.*member = MakeMemo(area, name, row.Place, task.TaskLines, Colour::BtnFace());
+            },
+            [&](Member<QListWidget> member) {
+                auto* list = new QListWidget(area);
+                list->setObjectName(name);
+                list->setGeometry(row.Place);
+                list->setUniformItemSizes(true);
+                window.*member = list;
+            },
+            [&](Member<QPushButton> member) {
+                window.*member = MakeButton(area, name, row.Place, row.Text);
+            },
+            [&](Member<QLineEdit> member) { window.*member = MakeEdit(area, name, row.Place); },
+        },
+        row.Control);
 }
 
 } // namespace
@@ -65,98 +240,30 @@ QRect wallRect(int left, int capacity) {
 TZadForm::TZadForm(int number)
     : Form(QStringLiteral("Выполнение задания"), ZadOuterSize, TitleButtons::None),
       Info(ZadInfo(number)), ZadSession(Info) {
-    const TZadLayout& layout = ZadLayouts.at(number - 1);
-    const Vessels& capacity = Info.Capacity;
-    QWidget* area = client();
     setObjectName(QStringLiteral("Zad%1").arg(number));
     setFont(WindowFont());
+}
 
-    Label3 = new Label(area, "Label3", {600, 8}, QStringLiteral("Задание №%1").arg(number));
-    QFont bold = WindowFont();
-    bold.setBold(true);
-    Label7 = new Label(area, "Label7", {16, 8}, {}, bold);
-    SetTextColour(Label7, Colour::Red);
-    Label8 = new Label(area, "Label8", {552, 40}, QStringLiteral("Результат переливания"));
-    std::array<Label*, VesselCount> numbers{};
-    for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        const VesselPlace& place = VesselPlaces[vessel];
-        numbers[vessel] = new Label(area, QStringLiteral("Label%1").arg(9 + vessel),
-                                    {place.NumberLeft, layout.NumbersTop},
-                                    QString::number(vessel + 1), VesselNumberFont());
+const TZadControls& TZadForm::Controls() const {
+    if (!Label3) {
+        // Making the controls changes nothing that the window shows or keeps.
+        const_cast<TZadForm*>(this)->MakeControls();
     }
-    Label9 = numbers[0];
-    Label10 = numbers[1];
-    Label11 = numbers[2];
+    return *this;
+}
 
-    const int liquidHeights[VesselCount] = {LitrePixels * capacity[0] + 1, layout.Shape2Height,
-                                            129};
-    std::array<Shape*, VesselCount> liquid{};
-    for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        const int left = VesselPlaces[vessel].LeftWall + LiquidOffset;
-        liquid[vessel] =
-            new Shape(area, QStringLiteral("Shape%1").arg(1 + vessel),
-                      {left, BaseLine, LiquidWidth, liquidHeights[vessel]}, Colour::SkyBlue);
+void TZadForm::setVisible(bool visible) {
+    if (visible) {
+        Controls(); // complete before anything of the window shows
     }
-    Shape1 = liquid[0];
-    Shape2 = liquid[1];
-    Shape3 = liquid[2];
-    // The cover hides the lower ends of the liquid rectangles, which reach below the vessels.
-    Shape7 = new Shape(area, "Shape7", {0, BaseLine, 553, 153}, Colour::MenuBar(), std::nullopt);
-    Label1 = new Label(area, "Label1", {32, 296}, QStringLiteral("Откуда"));
-    Label2 = new Label(area, "Label2", {32, 328}, QStringLiteral("Куда"));
-    Shape8 = new Shape(area, "Shape8", {56, BaseLine, 489, 1});
+    Form::setVisible(visible);
+}
 
-    auto leftWall = [&](int vessel, const char* name) {
-        return new Shape(area, name, wallRect(VesselPlaces[vessel].LeftWall, capacity[vessel]));
-    };
-    auto rightWall = [&](int vessel, const char* name) {
-        return new Shape(
-            area, name,
-            wallRect(VesselPlaces[vessel].LeftWall + RightWallOffset, capacity[vessel]));
-    };
-    auto bottom = [&](int vessel, const char* name) {
-        return new Shape(area, name,
-                         {QPoint(VesselPlaces[vessel].LeftWall, BottomTop), BottomSize});
-    };
-    Shape4 = leftWall(0, "Shape4");
-    Shape5 = rightWall(0, "Shape5");
-    Shape6 = bottom(0, "Shape6");
-    Shape9 = bottom(1, "Shape9");
-    Shape10 = leftWall(1, "Shape10");
-    Shape11 = rightWall(1, "Shape11");
-    Shape12 = bottom(2, "Shape12");
-    Shape13 = leftWall(2, "Shape13");
-    Shape14 = rightWall(2, "Shape14");
-
-    std::array<Label*, VesselCount> amount{};
-    for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        // The texts come with the first showing of the amounts, below.
-        amount[vessel] = new Label(area, QStringLiteral("Label%1").arg(4 + vessel),
-                                   {VesselPlaces[vessel].AmountLeft, 256});
+void TZadForm::MakeControls() {
+    TZadControls& controls = *this;
+    for (const ControlRow& row : LayoutTable(Info)) {
+        make(controls, client(), Info, row);
     }
-    Label4 = amount[0];
-    Label5 = amount[1];
-    Label6 = amount[2];
-
-    Label12 = new Label(area, "Label12", {layout.Label12Left, 8}, QStringLiteral("Осталось ходов:"),
-                        bold);
-    Label13 = new Label(area, "Label13", {layout.Label12Left + CounterOffset, 8},
-                        QString::number(Info.Budget), bold);
-    for (Label* counter : {Label12, Label13}) {
-        SetTextColour(counter, Colour::Blue);
-    }
-
-    Memo1 = MakeMemo(area, "Memo1", {80, 400, 529, 89}, Info.TaskLines, Colour::BtnFace());
-
-    ListBox1 = new QListWidget(area);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setGeometry(552, 72, 121, 313);
-    ListBox1->setUniformItemSizes(true);
-
-    Button2 = MakeButton(area, "Button2", {16, 48, 75, 25}, QStringLiteral("<="));
-    Edit1 = MakeEdit(area, "Edit1", {72, 288, 33, 21});
-    Edit2 = MakeEdit(area, "Edit2", {72, 320, 33, 21});
-    Button1 = MakeButton(area, "Button1", {128, 312, 75, 25}, QStringLiteral("OK"));
     setTabOrder(Memo1, ListBox1);
     setTabOrder(ListBox1, Button2);
     setTabOrder(Button2, Edit1);
@@ -183,6 +290,7 @@ TZadForm::TZadForm(int number)
     connect(Edit1, &QLineEdit::textChanged, this, &TZadForm::Edit1Change);
     connect(Edit2, &QLineEdit::textChanged, this, &TZadForm::Edit2Change);
 
+    // What the window has shown since its creation: the state as the reset left it.
     StartPicture();
     ShowAmounts();
 }

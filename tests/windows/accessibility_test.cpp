@@ -73,11 +73,11 @@ private slots:
         const Node* from = find(nodes, QStringLiteral("Откуда"), QAccessible::EditableText);
         const Node* to = find(nodes, QStringLiteral("Куда"), QAccessible::EditableText);
         QVERIFY(from && to);
-        QCOMPARE(from->Object, task->Edit1);
-        QCOMPARE(to->Object, task->Edit2);
+        QCOMPARE(from->Object, task->Controls().Edit1);
+        QCOMPARE(to->Object, task->Controls().Edit2);
         QVERIFY(!from->Description.isEmpty());
         QVERIFY(find(nodes, QStringLiteral("OK")));
-        QCOMPARE(find(nodes, QStringLiteral("Назад"))->Object, task->Button2);
+        QCOMPARE(find(nodes, QStringLiteral("Назад"))->Object, task->Controls().Button2);
         QVERIFY(find(nodes, QStringLiteral("Условие задачи")));
     }
 
@@ -85,7 +85,7 @@ private slots:
         TZadForm* task = Run->OpenTask(1);
         QList<Node> nodes = tree(task);
         QCOMPARE(find(nodes, QStringLiteral("Сосуд 1: вмещает 8 л, налито 8 л"))->Object,
-                 task->Shape1);
+                 task->Controls().Shape1);
         QVERIFY(find(nodes, QStringLiteral("Сосуд 2: вмещает 5 л, налито 0 л")));
         QVERIFY(find(nodes, QStringLiteral("Сосуд 3: вмещает 3 л, налито 0 л")));
 
@@ -102,14 +102,14 @@ private slots:
         const QList<Node> nodes = tree(task);
         const Node* log = find(nodes, QStringLiteral("Результат переливания"), QAccessible::List);
         QVERIFY(log);
-        QCOMPARE(log->Object, task->ListBox1);
+        QCOMPARE(log->Object, task->Controls().ListBox1);
         QVERIFY(find(nodes, QStringLiteral("1).   2 - 2")));
         const Node* line = find(nodes, QStringLiteral("ОШИБКА"));
         QVERIFY(line);
         QCOMPARE(line->Description, QStringLiteral("Сообщение"));
         const Node* counter = find(nodes, QStringLiteral("6"));
         QVERIFY(counter);
-        QCOMPARE(counter->Object, task->Label13);
+        QCOMPARE(counter->Object, task->Controls().Label13);
         QCOMPARE(counter->Description, QStringLiteral("Осталось ходов:"));
     }
 
@@ -163,44 +163,44 @@ private slots:
         TZadForm* task = Run->OpenTask(2);
         task->activateWindow(); // so that leaving the box is a real loss of focus
         QVERIFY(QTest::qWaitForWindowActive(task));
-        const QString own = task->Edit1->accessibleDescription();
+        const QString own = task->Controls().Edit1->accessibleDescription();
         Type(task, QStringLiteral("12\n"));
-        QCOMPARE(FocusOf(task), task->Edit1);
-        QCOMPARE(task->Edit1->accessibleDescription(),
+        QCOMPARE(FocusOf(task), task->Controls().Edit1);
+        QCOMPARE(task->Controls().Edit1->accessibleDescription(),
                  QStringLiteral("Ход 1: из 1 в 2. Сосуд 1: 3 литра, сосуд 2: 7 литров, сосуд 3: 0 "
                                 "литров. Осталось ходов: 2."));
         // What the window shows is what it showed before the announcements came.
-        QCOMPARE(task->Label4->text(), QStringLiteral("3"));
-        QCOMPARE(task->ListBox1->count(), 1);
+        QCOMPARE(task->Controls().Label4->text(), QStringLiteral("3"));
+        QCOMPARE(task->Controls().ListBox1->count(), 1);
 
         // Leaving the box gives it its own description back.
         Type(task, QStringLiteral("2"));
-        QCOMPARE(FocusOf(task), task->Edit2);
-        QCOMPARE(task->Edit1->accessibleDescription(), own);
+        QCOMPARE(FocusOf(task), task->Controls().Edit2);
+        QCOMPARE(task->Controls().Edit1->accessibleDescription(), own);
     }
 
     void aPressNotCountedTellsItsMessage() {
         TZadForm* task = Run->OpenTask(1);
         Type(task, QStringLiteral("41\n"));
-        QCOMPARE(FocusOf(task), task->Edit1);
-        QCOMPARE(task->Edit1->accessibleDescription(),
+        QCOMPARE(FocusOf(task), task->Controls().Edit1);
+        QCOMPARE(task->Controls().Edit1->accessibleDescription(),
                  QStringLiteral("Сообщение: ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА. Ход не засчитан."));
     }
 
     void anEmptyPressAnnouncesNothingBeyondItsBox() {
         TZadForm* task = Run->OpenTask(1);
-        const QString own = task->Edit1->accessibleDescription();
+        const QString own = task->Controls().Edit1->accessibleDescription();
         BoxCloser closer;
-        task->Button1->setFocus(Qt::TabFocusReason);
+        task->Controls().Button1->setFocus(Qt::TabFocusReason);
         Type(task, QStringLiteral("\n"));
         QVERIFY(closer.Seen);
-        QCOMPARE(FocusOf(task), task->Edit1);
-        QCOMPARE(task->Edit1->accessibleDescription(), own);
+        QCOMPARE(FocusOf(task), task->Controls().Edit1);
+        QCOMPARE(task->Controls().Edit1->accessibleDescription(), own);
     }
 
     void readOnlyStatementsKeepAKeyboardCaret() {
         TZadForm* task = Run->OpenTask(3);
-        for (QPlainTextEdit* memo : {task->Memo1, Form2->Memo1}) {
+        for (QPlainTextEdit* memo : {task->Controls().Memo1, Form2->Memo1}) {
             QVERIFY(memo->isReadOnly());
             QVERIFY(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);
         }
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(Form2->Memo4->textInteractionFlags(), Qt::TextEditorInteraction);
 
         // Without the focus the box looks as a read-only box without a caret does.
-        QPlainTextEdit* memo = task->Memo1;
+        QPlainTextEdit* memo = task->Controls().Memo1;
         const QImage withCaret = memo->grab().toImage();
         memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
         const QImage without = memo->grab().toImage();

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(Form::LastFocused(), Form2);
         // Nothing shows it again: not the list's next activation, not a close of a task.
         run.OpenTask(1);
-        QTest::mouseClick(Zad1->Button2, Qt::LeftButton);
+        QTest::mouseClick(Zad1->Controls().Button2, Qt::LeftButton);
         QCOMPARE(count[Form2], 2);
         QVERIFY(!Form3->isVisible());
     }
@@ -153,7 +153,7 @@ private slots:
         run.EndSplash();
         TZadForm* task = run.OpenTask(4);
         ActivationCounter count;
-        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         QCOMPARE(count[Form2], 1);
         QVERIFY(Form2->isVisible());
         QVERIFY(!task->isVisible());
@@ -195,7 +195,7 @@ private slots:
         // The program has ended: no handler runs any more.
         Form2->Show();
         if (openTask) {
-            QTest::mouseClick(ZadWindow(openTask)->Button2, Qt::LeftButton);
+            QTest::mouseClick(ZadWindow(openTask)->Controls().Button2, Qt::LeftButton);
         }
         QCOMPARE(count[Form2], 0);
     }
@@ -274,11 +274,11 @@ private slots:
         TZadForm* task = run.OpenTask(1);
         QCOMPARE(task->pos(), CentredPosition(task->outerSize(), desktop));
         task->move(40, 50);
-        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         Form2->move(70, 20);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
         QCOMPARE(task->pos(), QPoint(40, 50));
-        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         QCOMPARE(Form2->pos(), QPoint(70, 20));
     }
 

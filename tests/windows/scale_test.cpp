@@ -82,7 +82,7 @@ private slots:
                 Type(task,
                      QStringLiteral("%1%2\n").arg(solution[move].From).arg(solution[move].To));
                 const QImage image = task->client()->grab().toImage();
-                const std::array<Shape*, VesselCount> liquid = task->Liquids();
+                const std::array<Shape*, VesselCount> liquid = task->Controls().Liquids();
                 for (int vessel = 0; vessel < VesselCount; ++vessel) {
                     const int amount = task->State().Amount[vessel];
                     const int top = 2 * TZadForm::LiquidTop(amount);
@@ -99,7 +99,7 @@ private slots:
                 QCOMPARE(QColor(image.pixel(2 * 60, 2 * TZadForm::BaseLine + 1)),
                          QColor(Qt::black));
             }
-            QTest::mouseClick(task->Button2, Qt::LeftButton);
+            QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         }
     }
 

@@ -70,11 +70,11 @@ private slots:
         }
         Run->EndSplash();
         for (int number = 1; number <= TaskCount; ++number) {
-            QPlainTextEdit* memo = Run->OpenTask(number)->Memo1;
+            QPlainTextEdit* memo = Run->OpenTask(number)->Controls().Memo1;
             const int lines = memo->document()->size().toSize().height();
             QVERIFY2(lines * memo->fontMetrics().lineSpacing() <= memo->viewport()->height(),
                      qPrintable(QString::number(number)));
-            QTest::mouseClick(ZadWindow(number)->Button2, Qt::LeftButton);
+            QTest::mouseClick(ZadWindow(number)->Controls().Button2, Qt::LeftButton);
         }
     }
 
@@ -92,7 +92,7 @@ private slots:
         QCOMPARE(Form2->Panel6->palette().color(QPalette::WindowText), Colour::Maroon);
         QCOMPARE(Form2->Panel3->palette().color(QPalette::WindowText), Colour::WindowText());
         // The box shows it in maroon once the window is shown again.
-        QTest::mouseClick(Zad2->Button2, Qt::LeftButton);
+        QTest::mouseClick(Zad2->Controls().Button2, Qt::LeftButton);
         const QImage image = Form2->Panel2->grab().toImage();
         bool maroon = false;
         for (int y = 0; y < image.height() && !maroon; ++y) {
@@ -127,7 +127,7 @@ private slots:
         const QString typed = Form2->Memo4->toPlainText();
         QVERIFY(typed.contains(QStringLiteral("xyz")));
         Run->OpenTask(1);
-        QTest::mouseClick(Zad1->Button2, Qt::LeftButton);
+        QTest::mouseClick(Zad1->Controls().Button2, Qt::LeftButton);
         QCOMPARE(Form2->Memo4->toPlainText(), typed);
     }
 
@@ -141,7 +141,7 @@ private slots:
         Form2->Memo3->setFocus(Qt::MouseFocusReason);
         Form2->Button1->click();
         QVERIFY(Zad3->isVisible());
-        QTest::mouseClick(Zad3->Button2, Qt::LeftButton);
+        QTest::mouseClick(Zad3->Controls().Button2, Qt::LeftButton);
         QCOMPARE(FocusOf(Form2), Form2->Memo3);
     }
 

@@ -369,7 +369,7 @@ void Monkey::BeginRun(ProgramRun& run) {
     Remember();
     SelectionStatement = Form2->Memo1->toPlainText();
     for (int number = 1; number <= TaskCount; ++number) {
-        TaskStatements[number - 1] = ZadWindow(number)->Memo1->toPlainText();
+        TaskStatements[number - 1] = ZadWindow(number)->Controls().Memo1->toPlainText();
     }
     Post();
 }
@@ -476,7 +476,7 @@ Where Monkey::FocusIsIn() const {
             return Where::Box;
         }
         if (auto* task = qobject_cast<TZadForm*>(window)) {
-            if (!task->Button1->isEnabled()) {
+            if (!task->Controls().Button1->isEnabled()) {
                 return Where::FinishedTask;
             }
             return TidyRun ? Where::TidyTask : Where::Task;
@@ -740,7 +740,7 @@ void Monkey::CheckWindows(Moment moment) {
         const bool chose = openedTask && LastTarget == Form2->Button1 &&
                            Form2->RadioButtons().at(openedTask->Task().Number - 1)->isChecked();
         const bool wentBack = leftTask && now == Form2 &&
-                              (LastTarget == leftTask->Button2 ||
+                              (LastTarget == leftTask->Controls().Button2 ||
                                (LastKind == Kind::Close && LastTarget == leftTask));
         if (!chose && !wentBack) {
             return Fail(QStringLiteral("%1 took the place of %2 after an event on %3")
@@ -777,15 +777,15 @@ void Monkey::CheckTask(int number) {
                             .arg(task.Capacity[vessel]));
         }
         total += amount;
-        if (window->Amounts()[vessel]->text() != QString::number(amount)) {
+        if (window->Controls().Amounts()[vessel]->text() != QString::number(amount)) {
             return fail(QStringLiteral("vessel %1's amount label shows %2")
                             .arg(vessel + 1)
-                            .arg(window->Amounts()[vessel]->text()));
+                            .arg(window->Controls().Amounts()[vessel]->text()));
         }
-        if (window->Liquids()[vessel]->y() != TZadForm::LiquidTop(amount)) {
+        if (window->Controls().Liquids()[vessel]->y() != TZadForm::LiquidTop(amount)) {
             return fail(QStringLiteral("vessel %1's liquid top stands at %2")
                             .arg(vessel + 1)
-                            .arg(window->Liquids()[vessel]->y()));
+                            .arg(window->Controls().Liquids()[vessel]->y()));
         }
     }
     if (total != task.Capacity[0]) {
@@ -803,13 +803,14 @@ void Monkey::CheckTask(int number) {
     if (activations > 0) {
         TZadSession reset = seenSession;
         reset.Reset();
-        if (session != reset || !log.isEmpty() || !window->Label7->text().isEmpty()) {
+        if (session != reset || !log.isEmpty() || !window->Controls().Label7->text().isEmpty()) {
             return fail(QStringLiteral("activation did not start the task afresh"));
         }
-        if (window->Edit1->text() != seen.From || window->Edit2->text() != seen.To) {
+        if (window->Controls().Edit1->text() != seen.From ||
+            window->Controls().Edit2->text() != seen.To) {
             return fail(QStringLiteral("activation changed the input boxes"));
         }
-        if (!window->Memo1->isReadOnly()) {
+        if (!window->Controls().Memo1->isReadOnly()) {
             return fail(QStringLiteral("the statement is editable after activation"));
         }
     } else if (state != seenSession.State() || log != seen.Log) {
@@ -827,7 +828,8 @@ void Monkey::CheckTask(int number) {
         if (outcome.Counted) {
             expectedLog << Utf8Text(outcome.LogLine);
             ++CountedMoves;
-            if (!window->Edit1->text().isEmpty() || !window->Edit2->text().isEmpty()) {
+            if (!window->Controls().Edit1->text().isEmpty() ||
+                !window->Controls().Edit2->text().isEmpty()) {
                 return fail(QStringLiteral("the input boxes were not emptied"));
             }
         }
@@ -838,31 +840,33 @@ void Monkey::CheckTask(int number) {
         }
         const std::array<QString, 3> lineAfter{Utf8Text(outcome.LineText), QString(), seen.Line};
         const QString line = lineAfter.at(static_cast<std::size_t>(outcome.LineAction));
-        if (window->Label7->text() != line) {
+        if (window->Controls().Label7->text() != line) {
             return fail(QStringLiteral("the message line reads '%1' instead of '%2'")
-                            .arg(window->Label7->text(), line));
+                            .arg(window->Controls().Label7->text(), line));
         }
     }
-    if (window->ListBox1->count() != state.MoveCount) {
-        return fail(QStringLiteral("the log has %1 lines").arg(window->ListBox1->count()));
+    if (window->Controls().ListBox1->count() != state.MoveCount) {
+        return fail(
+            QStringLiteral("the log has %1 lines").arg(window->Controls().ListBox1->count()));
     }
     if (state.MoveCount > task.Budget + 9) {
         return fail(QStringLiteral("more than %1 counted moves").arg(task.Budget + 9));
     }
-    if (window->Memo1->toPlainText() != TaskStatements[number - 1]) {
+    if (window->Controls().Memo1->toPlainText() != TaskStatements[number - 1]) {
         return fail(QStringLiteral("the statement was changed"));
     }
 
     // The moves-left counter shows what is left until it first reaches 0, and is hidden
     // from then on for the rest of the run.
-    if (window->Label13->text() != QString::number(state.MovesLeft)) {
-        return fail(QStringLiteral("the counter shows %1").arg(window->Label13->text()));
+    if (window->Controls().Label13->text() != QString::number(state.MovesLeft)) {
+        return fail(QStringLiteral("the counter shows %1").arg(window->Controls().Label13->text()));
     }
     const bool counterGone = session.CounterGone();
     if (seenSession.CounterGone() && !counterGone) {
         return fail(QStringLiteral("the session has the counter back"));
     }
-    if (window->Label12->isHidden() != counterGone || window->Label13->isHidden() != counterGone) {
+    if (window->Controls().Label12->isHidden() != counterGone ||
+        window->Controls().Label13->isHidden() != counterGone) {
         return fail(counterGone ? QStringLiteral("the counter shows after it has gone")
                                 : QStringLiteral("the counter is hidden while the session has it"));
     }
@@ -885,16 +889,16 @@ void Monkey::CheckTask(int number) {
             return fail(QStringLiteral("the grade box shows '%1' for a verdict of '%2'")
                             .arg(grade, Utf8Text(verdict.GradeText)));
         }
-        if (window->Label7->text() != Utf8Text(verdict.LineText)) {
+        if (window->Controls().Label7->text() != Utf8Text(verdict.LineText)) {
             return fail(QStringLiteral("the message line reads '%1' after the verdict")
-                            .arg(window->Label7->text()));
+                            .arg(window->Controls().Label7->text()));
         }
         if (gradeBox->palette().color(QPalette::WindowText) != Colour::Maroon) {
             return fail(QStringLiteral("the grade is not written in maroon"));
         }
         ++Verdicts[grade];
     }
-    const bool okEnabled = window->Button1->isEnabled();
+    const bool okEnabled = window->Controls().Button1->isEnabled();
     if (okEnabled != grade.isEmpty()) {
         return fail(okEnabled ? QStringLiteral("OK is enabled with the grade '%1'").arg(grade)
                               : QStringLiteral("OK is disabled without a grade"));
@@ -995,9 +999,9 @@ void Monkey::Remember() {
         const TZadForm* window = ZadWindow(number);
         TaskSeen& seen = Seen.Tasks[number - 1];
         seen.Session = window->Session();
-        seen.From = window->Edit1->text();
-        seen.To = window->Edit2->text();
-        seen.Line = window->Label7->text();
+        seen.From = window->Controls().Edit1->text();
+        seen.To = window->Controls().Edit2->text();
+        seen.Line = window->Controls().Label7->text();
         seen.Log = LogLines(window);
         seen.Grade = Form2->GradeBoxes()[number - 1]->text();
     }

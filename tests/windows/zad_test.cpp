@@ -31,7 +31,7 @@ bool isSkyBlue(QRgb pixel) {
 // there, liquid below it and none above, and no liquid anywhere below the base line.
 void verifyPicture(const TZadForm* task) {
     const QImage image = task->client()->grab().toImage();
-    const std::array<Shape*, VesselCount> liquid = task->Liquids();
+    const std::array<Shape*, VesselCount> liquid = task->Controls().Liquids();
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
         const int amount = task->State().Amount[vessel];
         const int top = TZadForm::LiquidTop(amount);
@@ -98,44 +98,47 @@ private slots:
         const TZadInfo& info = ZadInfo(number);
 
         const std::array<std::array<Shape*, 2>, VesselCount> wallShapes{
-            {{task->Shape4, task->Shape5},
-             {task->Shape10, task->Shape11},
-             {task->Shape13, task->Shape14}}};
+            {{task->Controls().Shape4, task->Controls().Shape5},
+             {task->Controls().Shape10, task->Controls().Shape11},
+             {task->Controls().Shape13, task->Controls().Shape14}}};
         for (int vessel = 0; vessel < VesselCount; ++vessel) {
             for (Shape* wall : wallShapes[vessel]) {
                 QCOMPARE(wall->y(), walls[2 * vessel]);
                 QCOMPARE(wall->height(), walls[2 * vessel + 1]);
             }
         }
-        QCOMPARE(task->Shape1->geometry(), QRect(128, walls[0], 97, walls[1]));
-        QCOMPARE(task->Shape2->geometry(), QRect(272, 248, 97, shape2Height));
-        QCOMPARE(task->Shape3->geometry(), QRect(416, 248, 97, 129));
-        for (QLabel* label : {task->Label9, task->Label10, task->Label11}) {
+        QCOMPARE(task->Controls().Shape1->geometry(), QRect(128, walls[0], 97, walls[1]));
+        QCOMPARE(task->Controls().Shape2->geometry(), QRect(272, 248, 97, shape2Height));
+        QCOMPARE(task->Controls().Shape3->geometry(), QRect(416, 248, 97, 129));
+        for (QLabel* label :
+             {task->Controls().Label9, task->Controls().Label10, task->Controls().Label11}) {
             QCOMPARE(label->y(), numbersTop);
             // The numbers stand above the tallest wall of the task.
             QVERIFY(label->geometry().bottom() < walls[0]);
         }
-        QCOMPARE(task->Label12->pos(), QPoint(label12Left, 8));
-        QCOMPARE(task->Label13->pos(), QPoint(label12Left + 112, 8));
-        QCOMPARE(task->Label3->text(), QStringLiteral("Задание №%1").arg(number));
-        QCOMPARE(task->Label4->text(), QString::number(info.Capacity[0]));
-        QCOMPARE(task->Label5->text(), QStringLiteral("0"));
-        QCOMPARE(task->Label13->text(), QString::number(info.Budget));
-        QVERIFY(task->Label13->isVisible());
-        QCOMPARE(task->Label7->text(), QString());
-        QCOMPARE(task->ListBox1->count(), 0);
-        QVERIFY(task->Memo1->isReadOnly());
-        QVERIFY(task->Memo1->toPlainText().startsWith(QStringLiteral("ЗАДАНИЕ %1.\n").arg(number)));
-        QCOMPARE(FocusOf(task), task->Edit1);
+        QCOMPARE(task->Controls().Label12->pos(), QPoint(label12Left, 8));
+        QCOMPARE(task->Controls().Label13->pos(), QPoint(label12Left + 112, 8));
+        QCOMPARE(task->Controls().Label3->text(), QStringLiteral("Задание №%1").arg(number));
+        QCOMPARE(task->Controls().Label4->text(), QString::number(info.Capacity[0]));
+        QCOMPARE(task->Controls().Label5->text(), QStringLiteral("0"));
+        QCOMPARE(task->Controls().Label13->text(), QString::number(info.Budget));
+        QVERIFY(task->Controls().Label13->isVisible());
+        QCOMPARE(task->Controls().Label7->text(), QString());
+        QCOMPARE(task->Controls().ListBox1->count(), 0);
+        QVERIFY(task->Controls().Memo1->isReadOnly());
+        QVERIFY(task->Controls().Memo1->toPlainText().startsWith(
+            QStringLiteral("ЗАДАНИЕ %1.\n").arg(number)));
+        QCOMPARE(FocusOf(task), task->Controls().Edit1);
         verifyPicture(task);
     }
 
     void theTabKeyGoesRoundTheSixControls() {
         TZadForm* task = Run->OpenTask(1);
         QVERIFY(QTest::qWaitForWindowActive(task));
-        const QList<QWidget*> order{task->Memo1, task->ListBox1, task->Button2,
-                                    task->Edit1, task->Edit2,    task->Button1};
-        task->Memo1->setFocus(Qt::TabFocusReason);
+        const QList<QWidget*> order{task->Controls().Memo1,   task->Controls().ListBox1,
+                                    task->Controls().Button2, task->Controls().Edit1,
+                                    task->Controls().Edit2,   task->Controls().Button1};
+        task->Controls().Memo1->setFocus(Qt::TabFocusReason);
         for (int step = 1; step <= order.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order[step % order.size()]);
@@ -160,8 +163,9 @@ private slots:
             verifyPicture(task);
         }
         BoxCloser box(BoxCloser::Way::OkButton, [&] {
-            lineWhileOpen = task->Label7->text();
-            counterHiddenWhileOpen = !task->Label13->isVisible() && !task->Label12->isVisible();
+            lineWhileOpen = task->Controls().Label7->text();
+            counterHiddenWhileOpen =
+                !task->Controls().Label13->isVisible() && !task->Controls().Label12->isVisible();
         });
         Type(task, command(solution.back().From, solution.back().To));
 
@@ -174,9 +178,9 @@ private slots:
         QVERIFY(box.Centred);
         QCOMPARE(lineWhileOpen, QString()); // the move's own line, the verdict comes after
         QVERIFY(counterHiddenWhileOpen);
-        QCOMPARE(task->Label7->text(), QStringLiteral("Отлично!"));
-        QVERIFY(!task->Button1->isEnabled());
-        QCOMPARE(task->ListBox1->count(), static_cast<int>(solution.size()));
+        QCOMPARE(task->Controls().Label7->text(), QStringLiteral("Отлично!"));
+        QVERIFY(!task->Controls().Button1->isEnabled());
+        QCOMPARE(task->Controls().ListBox1->count(), static_cast<int>(solution.size()));
         QCOMPARE(LogLines(task).back(), QStringLiteral("%1).   %2 - %3")
                                             .arg(solution.size())
                                             .arg(solution.back().From)
@@ -221,29 +225,29 @@ private slots:
         Type(task, command(3, 1));
         QVERIFY(closer.Seen);
         QCOMPARE(closer.Text, box);
-        QCOMPARE(task->Label7->text(), line);
+        QCOMPARE(task->Controls().Label7->text(), line);
         QCOMPARE(Form2->Panel2->text(), grade);
-        QVERIFY(!task->Button1->isEnabled());
+        QVERIFY(!task->Controls().Button1->isEnabled());
     }
 
     void taskTwoNeverSolvedFailsOnMoveTwelve() {
         TZadForm* task = Run->OpenTask(2);
         for (int move = 1; move <= 11; ++move) {
             Type(task, command(2, 2));
-            QVERIFY(task->Button1->isEnabled());
+            QVERIFY(task->Controls().Button1->isEnabled());
         }
-        QCOMPARE(task->ListBox1->count(), 11);
+        QCOMPARE(task->Controls().ListBox1->count(), 11);
         QCOMPARE(Form2->Panel2->text(), QString());
         BoxCloser box(BoxCloser::Way::EscapeKey);
         Type(task, command(2, 2));
         QVERIFY(box.Seen);
         QCOMPARE(box.Text, QStringLiteral("Задача не решена"));
-        QCOMPARE(task->Label7->text(), QStringLiteral("Задача не решена!"));
+        QCOMPARE(task->Controls().Label7->text(), QStringLiteral("Задача не решена!"));
         QCOMPARE(Form2->Panel2->text(), QStringLiteral("-"));
         QCOMPARE(Form2->Panel2->palette().color(QPalette::WindowText), Colour::Maroon);
         // After the verdict the focus stays in the to box when the pupil types into it.
         Type(task, QStringLiteral("12"));
-        QCOMPARE(FocusOf(task), task->Edit2);
+        QCOMPARE(FocusOf(task), task->Controls().Edit2);
     }
 
     void emptyInputOpensTheErrorBoxAndChangesNothing_data() {
@@ -277,13 +281,13 @@ private slots:
         QCOMPARE(box.Text, QStringLiteral("Пожалуйста, введите числа"));
         QCOMPARE(box.Icon, QMessageBox::Critical);
         QCOMPARE(box.Buttons, (QStringList{"Cancel", "OK"}));
-        QCOMPARE(task->Label7->text(), QStringLiteral("ОШИБКА"));
-        QCOMPARE(task->ListBox1->count(), 1);
-        QCOMPARE(task->Label13->text(), QStringLiteral("6"));
-        QCOMPARE(task->Label4->text(), QStringLiteral("8"));
-        QCOMPARE(task->Edit1->text(), from);
-        QCOMPARE(task->Edit2->text(), to);
-        QCOMPARE(FocusOf(task), task->Edit1);
+        QCOMPARE(task->Controls().Label7->text(), QStringLiteral("ОШИБКА"));
+        QCOMPARE(task->Controls().ListBox1->count(), 1);
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("6"));
+        QCOMPARE(task->Controls().Label4->text(), QStringLiteral("8"));
+        QCOMPARE(task->Controls().Edit1->text(), from);
+        QCOMPARE(task->Controls().Edit2->text(), to);
+        QCOMPARE(FocusOf(task), task->Controls().Edit1);
         QCOMPARE(count[task], 0);
     }
 
@@ -316,10 +320,10 @@ private slots:
         TZadForm* task = Run->OpenTask(3);
         Type(task, command(1, 2));
         EnterTexts(task, from, to);
-        QCOMPARE(task->Edit1->text(), from); // no length limit
-        task->Button1->setFocus();
+        QCOMPARE(task->Controls().Edit1->text(), from); // no length limit
+        task->Controls().Button1->setFocus();
         BoxCloser box;
-        QTest::keyClick(task->Button1, Qt::Key_Return);
+        QTest::keyClick(task->Controls().Button1, Qt::Key_Return);
 
         QVERIFY(box.Seen);
         QCOMPARE(box.Title, ApplicationTitle);
@@ -328,12 +332,12 @@ private slots:
         QCOMPARE(box.Buttons, QStringList{"OK"});
         QVERIFY(box.ApplicationModal);
         QVERIFY(box.Centred);
-        QCOMPARE(FocusOf(task), task->Button1);
-        QCOMPARE(task->ListBox1->count(), 1);
-        QCOMPARE(task->Label13->text(), QStringLiteral("3"));
-        QCOMPARE(task->Label7->text(), QString());
-        QCOMPARE(task->Edit1->text(), from);
-        QCOMPARE(task->Edit2->text(), to);
+        QCOMPARE(FocusOf(task), task->Controls().Button1);
+        QCOMPARE(task->Controls().ListBox1->count(), 1);
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("3"));
+        QCOMPARE(task->Controls().Label7->text(), QString());
+        QCOMPARE(task->Controls().Edit1->text(), from);
+        QCOMPARE(task->Controls().Edit2->text(), to);
     }
 
     void aBoxClosedWhileTheProgramRunsLeavesItsTaskOpen_data() {
@@ -384,77 +388,77 @@ private slots:
     void aFourthVesselIsRefusedOnTheLine() {
         TZadForm* task = Run->OpenTask(1);
         Type(task, command(4, 1));
-        QCOMPARE(task->Label7->text(), QStringLiteral("ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА"));
-        QCOMPARE(task->ListBox1->count(), 0);
-        QCOMPARE(task->Label13->text(), QStringLiteral("7"));
-        QCOMPARE(task->Edit1->text(), QStringLiteral("4"));
-        QCOMPARE(task->Edit2->text(), QStringLiteral("1"));
-        QCOMPARE(FocusOf(task), task->Edit1);
-        QCOMPARE(task->Edit1->selectedText(), QStringLiteral("4"));
+        QCOMPARE(task->Controls().Label7->text(), QStringLiteral("ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА"));
+        QCOMPARE(task->Controls().ListBox1->count(), 0);
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("7"));
+        QCOMPARE(task->Controls().Edit1->text(), QStringLiteral("4"));
+        QCOMPARE(task->Controls().Edit2->text(), QStringLiteral("1"));
+        QCOMPARE(FocusOf(task), task->Controls().Edit1);
+        QCOMPARE(task->Controls().Edit1->selectedText(), QStringLiteral("4"));
         // One keystroke replaces the selected text.
         Type(task, command(1, 2));
         QCOMPARE(LogLines(task), QStringList{"1).   1 - 2"});
-        QCOMPARE(task->Label7->text(), QString());
+        QCOMPARE(task->Controls().Label7->text(), QString());
     }
 
     void theWrongCommandsAreCountedAndLogged() {
         TZadForm* task = Run->OpenTask(1);
         Type(task, command(2, 2));
-        QCOMPARE(task->Label7->text(), QStringLiteral("ОШИБКА"));
+        QCOMPARE(task->Controls().Label7->text(), QStringLiteral("ОШИБКА"));
         QCOMPARE(LogLines(task), QStringList{"1).   2 - 2"});
-        QCOMPARE(task->Edit1->text(), QString());
-        QCOMPARE(task->Edit2->text(), QString());
-        QCOMPARE(task->Label13->text(), QStringLiteral("6"));
+        QCOMPARE(task->Controls().Edit1->text(), QString());
+        QCOMPARE(task->Controls().Edit2->text(), QString());
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("6"));
         Type(task, command(2, 3));
-        QCOMPARE(task->Label7->text(), QStringLiteral("НЕТ ВОДЫ"));
+        QCOMPARE(task->Controls().Label7->text(), QStringLiteral("НЕТ ВОДЫ"));
         Type(task, command(1, 2));
-        QCOMPARE(task->Label7->text(), QString());
+        QCOMPARE(task->Controls().Label7->text(), QString());
         Type(task, command(1, 2));
-        QCOMPARE(task->Label7->text(), QStringLiteral("ПЕРЕЛИВ"));
-        QCOMPARE(task->ListBox1->count(), 4);
-        QCOMPARE(task->Label5->text(), QStringLiteral("5"));
+        QCOMPARE(task->Controls().Label7->text(), QStringLiteral("ПЕРЕЛИВ"));
+        QCOMPARE(task->Controls().ListBox1->count(), 4);
+        QCOMPARE(task->Controls().Label5->text(), QStringLiteral("5"));
         verifyPicture(task);
     }
 
     void typingTwoDigitsLeavesTheFocusOnOk() {
         TZadForm* task = Run->OpenTask(2);
         Type(task, QStringLiteral("1"));
-        QCOMPARE(FocusOf(task), task->Edit2);
+        QCOMPARE(FocusOf(task), task->Controls().Edit2);
         Type(task, QStringLiteral("2"));
-        QCOMPARE(task->Edit1->text(), QStringLiteral("1"));
-        QCOMPARE(task->Edit2->text(), QStringLiteral("2"));
-        QCOMPARE(FocusOf(task), task->Button1);
+        QCOMPARE(task->Controls().Edit1->text(), QStringLiteral("1"));
+        QCOMPARE(task->Controls().Edit2->text(), QStringLiteral("2"));
+        QCOMPARE(FocusOf(task), task->Controls().Button1);
         // Setting a box to the text it has is no change and moves nothing.
-        task->Edit1->setText(QStringLiteral("1"));
-        QCOMPARE(FocusOf(task), task->Button1);
+        task->Controls().Edit1->setText(QStringLiteral("1"));
+        QCOMPARE(FocusOf(task), task->Controls().Button1);
         // Enter in an input box presses nothing.
-        task->Edit2->setFocus();
-        QTest::keyClick(task->Edit2, Qt::Key_Return);
-        QCOMPARE(task->ListBox1->count(), 0);
+        task->Controls().Edit2->setFocus();
+        QTest::keyClick(task->Controls().Edit2, Qt::Key_Return);
+        QCOMPARE(task->Controls().ListBox1->count(), 0);
         // Space on OK presses it.
-        task->Button1->setFocus();
-        QTest::keyClick(task->Button1, Qt::Key_Space);
-        QCOMPARE(task->ListBox1->count(), 1);
+        task->Controls().Button1->setFocus();
+        QTest::keyClick(task->Controls().Button1, Qt::Key_Space);
+        QCOMPARE(task->Controls().ListBox1->count(), 1);
     }
 
     void theCounterHidesForGoodAtZero() {
         TZadForm* task = Run->OpenTask(2);
         Type(task, command(1, 1));
         Type(task, command(1, 1));
-        QVERIFY(task->Label13->isVisible());
-        QCOMPARE(task->Label13->text(), QStringLiteral("1"));
+        QVERIFY(task->Controls().Label13->isVisible());
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("1"));
         Type(task, command(1, 1));
-        QVERIFY(!task->Label12->isVisible());
-        QVERIFY(!task->Label13->isVisible());
+        QVERIFY(!task->Controls().Label12->isVisible());
+        QVERIFY(!task->Controls().Label13->isVisible());
         Type(task, command(1, 1));
-        QCOMPARE(task->Label13->text(), QStringLiteral("-1"));
-        QCOMPARE(task->ListBox1->count(), 4);
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("-1"));
+        QCOMPARE(task->Controls().ListBox1->count(), 4);
 
-        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
-        QCOMPARE(task->Label13->text(), QStringLiteral("3"));
-        QVERIFY(!task->Label12->isVisible());
-        QVERIFY(!task->Label13->isVisible());
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("3"));
+        QVERIFY(!task->Controls().Label12->isVisible());
+        QVERIFY(!task->Controls().Label13->isVisible());
     }
 
     void reopeningATaskStartsItAfreshAndKeepsTheTypedTexts() {
@@ -462,19 +466,19 @@ private slots:
         Type(task, command(1, 3));
         Type(task, command(3, 3));
         EnterTexts(task, QStringLiteral("7"), QStringLiteral("x"));
-        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
 
         QVERIFY(task->isVisible());
         QCOMPARE(task->State().MoveCount, 0);
-        QCOMPARE(task->ListBox1->count(), 0);
-        QCOMPARE(task->Label7->text(), QString());
-        QCOMPARE(task->Label13->text(), QStringLiteral("8"));
-        QCOMPARE(task->Label4->text(), QStringLiteral("10"));
-        QCOMPARE(task->Label6->text(), QStringLiteral("0"));
-        QCOMPARE(task->Edit1->text(), QStringLiteral("7"));
-        QCOMPARE(task->Edit2->text(), QStringLiteral("x"));
-        QCOMPARE(task->Edit1->selectedText(), QStringLiteral("7"));
+        QCOMPARE(task->Controls().ListBox1->count(), 0);
+        QCOMPARE(task->Controls().Label7->text(), QString());
+        QCOMPARE(task->Controls().Label13->text(), QStringLiteral("8"));
+        QCOMPARE(task->Controls().Label4->text(), QStringLiteral("10"));
+        QCOMPARE(task->Controls().Label6->text(), QStringLiteral("0"));
+        QCOMPARE(task->Controls().Edit1->text(), QStringLiteral("7"));
+        QCOMPARE(task->Controls().Edit2->text(), QStringLiteral("x"));
+        QCOMPARE(task->Controls().Edit1->selectedText(), QStringLiteral("7"));
         verifyPicture(task);
     }
 
@@ -485,13 +489,13 @@ private slots:
         BoxCloser box;
         Type(task, command(3, 1));
         QVERIFY(box.Seen);
-        QTest::mouseClick(task->Button2, Qt::LeftButton);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
 
-        QVERIFY(!task->Button1->isEnabled());
-        QCOMPARE(task->ListBox1->count(), 0);
-        QCOMPARE(task->Label7->text(), QString());
-        QCOMPARE(task->Label4->text(), QStringLiteral("10"));
+        QVERIFY(!task->Controls().Button1->isEnabled());
+        QCOMPARE(task->Controls().ListBox1->count(), 0);
+        QCOMPARE(task->Controls().Label7->text(), QString());
+        QCOMPARE(task->Controls().Label4->text(), QStringLiteral("10"));
         QCOMPARE(Form2->Panel2->text(), QStringLiteral("5"));
         verifyPicture(task);
     }
@@ -501,7 +505,7 @@ private slots:
         Type(task, command(1, 2)); // 4, 8, 0
         verifyPicture(task);
         Type(task, command(1, 3)); // 1, 8, 3
-        QCOMPARE(task->Label4->text(), QStringLiteral("1"));
+        QCOMPARE(task->Controls().Label4->text(), QStringLiteral("1"));
         verifyPicture(task);
         Type(task, command(1, 2)); // vessel 2 full
         Type(task, command(3, 1)); // 4, 8, 0
