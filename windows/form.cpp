@@ -26,7 +26,20 @@ struct Layer {
     bool Ended = false; // the main form has been closed; no handler runs any more
     // Runs once the platform's reports of activation have all arrived.
     QTimer* Settle = nullptr;
+    // The forms the layer has asked the platform to activate and whose activation the platform
+    // has not yet reported, oldest first. A window manager grants each request on its own and
+    // late, often after the layer has already asked for the next form: at start-up the list's
+    // handler shows the splash before the list is even mapped, and openbox, which focuses each
+    // window it maps, then gives the list the focus for some milliseconds before the splash.
+    // A report of an earlier one of these is the echo of a request that a later one overtook,
+    // not the pupil moving the focus.
+    std::vector<Form*> Requested;
+    // A window manager may never grant a request (focus-stealing prevention): the requests are
+    // forgotten after this bound, so that no report stays ignored for longer.
+    QTimer* ForgetRequests = nullptr;
 };
+
+constexpr int RequestBoundMs = 1000;
 
 Layer& layer() {
     static Layer instance;
@@ -49,6 +62,17 @@ QAccessibleInterface* formAccessible(const QString& className, QObject* object) 
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
+}
+
+// A single-shot timer owned by the application, made on first use.
+QTimer* layerTimer(QTimer*& timer, int intervalMs, void (*slot)()) {
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(intervalMs);
+        QObject::connect(timer, &QTimer::timeout, qApp, slot);
+    }
+    return timer;
 }
 
 QRect desktopGeometry() {
@@ -96,6 +120,7 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
 Form::~Form() {
     Layer& l = layer();
     std::erase(l.Visible, this);
+    std::erase(l.Requested, this);
     if (l.LastFocused == this) {
         l.LastFocused = nullptr;
     }
@@ -103,6 +128,7 @@ Form::~Form() {
         // The program's windows are gone: a later set of windows starts afresh, and what the
         // platform still reports of these ones is dropped.
         l.Visible.clear();
+        l.Requested.clear();
         l.Main = nullptr;
         l.LastFocused = nullptr;
         l.Ended = false;
@@ -170,6 +196,9 @@ void Form::BringToFront() {
     Layer& l = layer();
     std::erase(l.Visible, this);
     l.Visible.insert(l.Visible.begin(), this);
+    std::erase(l.Requested, this);
+    l.Requested.push_back(this);
+    layerTimer(l.ForgetRequests, RequestBoundMs, [] { layer().Requested.clear(); })->start();
     raise();
     activateWindow();
 }
@@ -195,15 +224,9 @@ void Form::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The platform reports each activation request late and one by one; only the window
         // that is active once they have all arrived counts.
-        Layer& l = layer();
-        if (!l.Settle) {
-            l.Settle = new QTimer(qApp);
-            l.Settle->setSingleShot(true);
-            l.Settle->setInterval(0);
-            QObject::connect(l.Settle, &QTimer::timeout, qApp, &Form::SettlePlatformActivation);
-        }
-        if (!l.Settle->isActive()) {
-            l.Settle->start();
+        QTimer* settle = layerTimer(layer().Settle, 0, &Form::SettlePlatformActivation);
+        if (!settle->isActive()) {
+            settle->start();
         }
     }
 }
@@ -214,6 +237,12 @@ void Form::SettlePlatformActivation() {
     if (!active || !active->isVisible() || l.Ended) {
         return;
     }
+    const auto asked = std::find(l.Requested.begin(), l.Requested.end(), active);
+    if (asked != l.Requested.end() && std::next(asked) != l.Requested.end()) {
+        return; // the echo of a request that a later one overtook
+    }
+    // The last request granted, or a form the layer did not ask for: the pupil's own move.
+    l.Requested.clear();
     std::erase(l.Visible, active);
     l.Visible.insert(l.Visible.begin(), active);
     active->FocusEntered();
