@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace pluhar {
@@ -26,16 +27,17 @@ struct Layer {
     bool Ended = false; // the main form has been closed; no handler runs any more
     // Runs once the platform's reports of activation have all arrived.
     QTimer* Settle = nullptr;
-    // The forms the layer has asked the platform to activate and whose activation the platform
-    // has not yet reported, oldest first. A window manager grants each request on its own and
-    // late, often after the layer has already asked for the next form: at start-up the list's
-    // handler shows the splash before the list is even mapped, and openbox, which focuses each
-    // window it maps, then gives the list the focus for some milliseconds before the splash.
-    // A report of an earlier one of these is the echo of a request that a later one overtook,
-    // not the pupil moving the focus.
+    // The forms the layer has asked the platform to activate in the last moment, oldest first.
+    // A window manager grants each request on its own, late, and not always in order: at
+    // start-up the list's handler shows the splash before the list is even mapped, and openbox
+    // then reports the list, the splash, the list again and the splash last, all within some
+    // milliseconds. A report of a form that the layer asked for before it asked for another one
+    // is such an echo, not the pupil moving the focus, and is held back.
     std::vector<Form*> Requested;
-    // A window manager may never grant a request (focus-stealing prevention): the requests are
-    // forgotten after this bound, so that no report stays ignored for longer.
+    bool HeldBack = false; // a report was held back since the rule last ran
+    // The requests are forgotten after this bound, and a report held back meanwhile is judged
+    // then: a window manager that refuses a request (focus-stealing prevention), or a pupil
+    // quicker than the bound, loses no activation.
     QTimer* ForgetRequests = nullptr;
 };
 
@@ -129,6 +131,7 @@ Form::~Form() {
         // platform still reports of these ones is dropped.
         l.Visible.clear();
         l.Requested.clear();
+        l.HeldBack = false;
         l.Main = nullptr;
         l.LastFocused = nullptr;
         l.Ended = false;
@@ -198,7 +201,7 @@ void Form::BringToFront() {
     l.Visible.insert(l.Visible.begin(), this);
     std::erase(l.Requested, this);
     l.Requested.push_back(this);
-    layerTimer(l.ForgetRequests, RequestBoundMs, [] { layer().Requested.clear(); })->start();
+    layerTimer(l.ForgetRequests, RequestBoundMs, &Form::ForgetRequests)->start();
     raise();
     activateWindow();
 }
@@ -239,13 +242,24 @@ void Form::SettlePlatformActivation() {
     }
     const auto asked = std::find(l.Requested.begin(), l.Requested.end(), active);
     if (asked != l.Requested.end() && std::next(asked) != l.Requested.end()) {
-        return; // the echo of a request that a later one overtook
+        l.HeldBack = true; // the echo of a request that a later one overtook
+        return;
     }
-    // The last request granted, or a form the layer did not ask for: the pupil's own move.
-    l.Requested.clear();
+    if (asked == l.Requested.end()) {
+        l.Requested.clear(); // a form the layer did not ask for: the pupil's own move
+    }
+    l.HeldBack = false;
     std::erase(l.Visible, active);
     l.Visible.insert(l.Visible.begin(), active);
     active->FocusEntered();
+}
+
+void Form::ForgetRequests() {
+    Layer& l = layer();
+    l.Requested.clear();
+    if (std::exchange(l.HeldBack, false)) {
+        SettlePlatformActivation();
+    }
 }
 
 } // namespace pluhar

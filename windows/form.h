@@ -89,6 +89,7 @@ private:
     void BringToFront();
     void FocusEntered();
     static void SettlePlatformActivation();
+    static void ForgetRequests();
 
     QScrollArea* Scroll = nullptr;
     QWidget* Client = nullptr;
