@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 using namespace pluhar;
 using namespace pluhar::harness;
@@ -236,6 +237,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form2));
         ActivationCounter count;
         Form2->showMinimized();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            // A window manager takes the window down a moment later; restoring it earlier
+            // would be undone.
+            QTRY_VERIFY(!Form2->windowHandle()->isExposed());
+        }
         QTest::qWait(20);
         Form2->showNormal();
         Form2->activateWindow();
@@ -319,15 +325,17 @@ private slots:
         ProgramRun run;
         run.EndSplash();
         const QRect before = Form2->Button1->geometry();
-        Form2->resize(300, 200);
-        QTest::qWait(10);
         auto* scroll = Form2->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
         QVERIFY(scroll);
-        QVERIFY(scroll->horizontalScrollBar()->isVisible());
-        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        // A window manager grants each new size a moment later, after what it still reports
+        // of the size before.
+        Form2->resize(300, 200);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         QCOMPARE(Form2->Button1->geometry(), before);
         Form2->resize(1000, 800);
-        QTest::qWait(10);
+        QTRY_COMPARE(Form2->size(), QSize(1000, 800));
+        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
         QCOMPARE(Form2->Button1->geometry(), before);
         QCOMPARE(Form2->client()->size(), FrameAllowance::clientFor({699, 570}));
     }
