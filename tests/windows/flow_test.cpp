@@ -55,6 +55,23 @@ private slots:
         QCOMPARE(Form::LastFocused(), Form3);
     }
 
+    void aWindowManagersLateGrantOfTheListRunsNoHandler() {
+        ProgramRun run;
+        ActivationCounter count;
+        // openbox grants the requests of start-up out of order: the list, the splash, the list
+        // again, the splash last.
+        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTest::qWait(20);
+        Form3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        QTest::qWait(1200); // until the layer has forgotten its requests
+        QCOMPARE(count[Form2], 0);
+        QCOMPARE(count[Form3], 0);
+        QCOMPARE(Form::LastFocused(), Form3);
+    }
+
     void activatingTheListDuringTheSplashBringsTheSplashBack() {
         ProgramRun run;
         ActivationCounter count;
