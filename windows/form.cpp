@@ -237,7 +237,17 @@ void Form::changeEvent(QEvent* event) {
 void Form::SettlePlatformActivation() {
     Layer& l = layer();
     auto* active = qobject_cast<Form*>(QApplication::activeWindow());
-    if (!active || !active->isVisible() || l.Ended) {
+    if (!active || l.Ended) {
+        return;
+    }
+    if (!active->isVisible()) {
+        // The window manager granted a form's request after the layer had hidden the form (the
+        // splash ended before openbox had mapped it): the toolkit takes the hidden form for the
+        // active window although the focus has gone back to another one. Asking once more for
+        // the form in front makes the two agree.
+        if (!l.Visible.empty()) {
+            l.Visible.front()->activateWindow();
+        }
         return;
     }
     const auto asked = std::find(l.Requested.begin(), l.Requested.end(), active);
