@@ -5,6 +5,7 @@
 // Xvfb; the clicks and keys come through the X server, with openbox as the window manager.
 #include "look.h"
 #include "support.h"
+#include "xdesktop.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -39,7 +40,7 @@ constexpr std::array AllActions{Action::MiddleClick, Action::DoubleMiddleClick,
                                 Action::TripleMiddleClick, Action::CtrlV, Action::ContextMenu};
 
 const QString Pasted = QStringLiteral("@");
-constexpr int ToolTimeout = 10000;
+constexpr int ToolTimeout = DesktopTimeout;
 
 QClipboard::Mode modeOf(Action action) {
     return action == Action::CtrlV || action == Action::ContextMenu ? QClipboard::Clipboard
@@ -79,7 +80,8 @@ QString contentsOf(const QWidget* control) {
 // What of a box's text a paste keeps: a paste from the keys or the menu replaces the selected
 // part.
 QString keptBy(const QWidget* control) {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(control); edit && edit->hasSelectedText()) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control);
+        edit && edit->hasSelectedText()) {
         return QString(edit->text()).remove(edit->selectionStart(), edit->selectedText().size());
     }
     if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control)) {
@@ -111,9 +113,9 @@ bool runTool(const QString& program, const QStringList& arguments) {
 }
 
 QString xButton(Qt::MouseButton button) {
-    return button == Qt::LeftButton ? QStringLiteral("1")
-                                    : (button == Qt::MiddleButton ? QStringLiteral("2")
-                                                                  : QStringLiteral("3"));
+    return button == Qt::LeftButton
+               ? QStringLiteral("1")
+               : (button == Qt::MiddleButton ? QStringLiteral("2") : QStringLiteral("3"));
 }
 
 } // namespace
@@ -130,22 +132,14 @@ private slots:
         XDoTool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         XClip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
         QVERIFY2(!XDoTool.isEmpty() && !XClip.isEmpty(), "xdotool and xclip are needed");
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (!openbox.isEmpty()) {
-            WindowManager.start(openbox, {QStringLiteral("--sm-disable")});
-            QVERIFY(WindowManager.waitForStarted(ToolTimeout));
-        }
+        Desktop = std::make_unique<WindowManager>();
+        QVERIFY(Desktop->Running() ||
+                QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty());
     }
 
     void cleanupTestCase() {
         StopOtherProgram();
-        if (WindowManager.state() != QProcess::NotRunning) {
-            WindowManager.terminate();
-            if (!WindowManager.waitForFinished(ToolTimeout)) {
-                WindowManager.kill();
-                WindowManager.waitForFinished(ToolTimeout);
-            }
-        }
+        Desktop.reset();
     }
 
     void cleanup() { StopOtherProgram(); }
@@ -167,7 +161,7 @@ private slots:
         QFETCH(Content, content);
         ProgramRun run;
         run.EndSplash();
-        QVERIFY(ReadyForInput(Form2));
+        QVERIFY(Desktop->ReadyForInput(Form2));
         const std::vector<QWidget*> selectionControls{Form2->Memo1, Form2->Memo2, Form2->Memo3,
                                                       Form2->Memo4, Form2->Memo5, Form2->Memo6};
         for (Action action : AllActions) {
@@ -179,7 +173,7 @@ private slots:
             }
         }
         TZadForm* task = run.OpenTask(2);
-        QVERIFY(ReadyForInput(task));
+        QVERIFY(Desktop->ReadyForInput(task));
         const std::vector<QWidget*> taskControls{task->Memo1, task->ListBox1, task->Edit1,
                                                  task->Edit2};
         for (Action action : AllActions) {
@@ -195,21 +189,6 @@ private slots:
     }
 
 private:
-    // The window is mapped, framed by the window manager where there is one, and has the
-    // keyboard.
-    bool ReadyForInput(QWidget* window) {
-        if (!QTest::qWaitForWindowExposed(window)) {
-            return false;
-        }
-        if (WindowManager.state() == QProcess::Running &&
-            !QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); },
-                             ToolTimeout)) {
-            return false;
-        }
-        window->activateWindow();
-        return QTest::qWaitFor([window] { return window->isActiveWindow(); }, ToolTimeout);
-    }
-
     // One paste into one control, checked on every control of its window.
     void PasteInto(QWidget* control, const std::vector<QWidget*>& controls, Action action,
                    Content content) {
@@ -265,9 +244,9 @@ private:
                          qPrintable(where));
                 expected = now;
             }
-            QVERIFY2(contentsOf(controls[index]) == expected,
-                     qPrintable(where + QStringLiteral(" changed ") +
-                                controls[index]->objectName()));
+            QVERIFY2(
+                contentsOf(controls[index]) == expected,
+                qPrintable(where + QStringLiteral(" changed ") + controls[index]->objectName()));
         }
     }
 
@@ -326,10 +305,9 @@ private:
             qWarning() << "nothing of" << control->objectName() << "lies at" << at;
             return false;
         }
-        return Move(at) &&
-               runTool(XDoTool, {QStringLiteral("click"), QStringLiteral("--repeat"),
-                                 QString::number(times), QStringLiteral("--delay"),
-                                 QStringLiteral("60"), xButton(button)});
+        return Move(at) && runTool(XDoTool, {QStringLiteral("click"), QStringLiteral("--repeat"),
+                                             QString::number(times), QStringLiteral("--delay"),
+                                             QStringLiteral("60"), xButton(button)});
     }
 
     // Puts the content into the selection or the clipboard and waits until the program sees it.
@@ -408,7 +386,7 @@ private:
 
     QString XDoTool;
     QString XClip;
-    QProcess WindowManager;
+    std::unique_ptr<WindowManager> Desktop;
     std::unique_ptr<QProcess> OtherProgram;
 };
 
