@@ -2,6 +2,7 @@
 // What a clipboard or a drag may hold, pasted by the keys or dropped onto every control of both
 // kinds of window, and undo and redo in the text boxes: text goes in where a box is editable,
 // anything else leaves every control as it was, and the program goes on.
+#include "desktop.h"
 #include "look.h"
 #include "support.h"
 
@@ -147,38 +148,6 @@ std::vector<QWidget*> textControlsOf(const Form* form) {
     return controls;
 }
 
-// A drag from outside the program, moved onto the middle of a control and let go there, as the
-// window delivers it: to the control under the pointer or the nearest one above it that takes
-// drops.
-bool dropOnto(QWidget* control, const QMimeData* data) {
-    QWidget* window = control->window();
-    const QPoint inWindow = control->mapTo(window, control->rect().center());
-    QWidget* target = window->childAt(inWindow);
-    while (target && !target->acceptDrops() && !target->isWindow()) {
-        target = target->parentWidget();
-    }
-    if (!target || !target->acceptDrops()) {
-        return false;
-    }
-    const QPoint at = target->mapFrom(window, inWindow);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDragMoveEvent move(at, actions, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    if (!move.isAccepted()) {
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(target, &leave);
-        return false;
-    }
-    QDropEvent drop(QPointF(at), actions, data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
 } // namespace
 
 class ClipboardTest : public QObject {
@@ -238,7 +207,8 @@ private slots:
                 for (const QWidget* each : controls) {
                     before.push_back(contentsOf(each));
                 }
-                const bool taken = dropOnto(control, data.get());
+                const bool taken =
+                    DropOnto(form, control->mapTo(form, control->rect().center()), data.get());
                 QVERIFY2(taken == (!pasted.isEmpty() && editable(control)),
                          qPrintable(control->objectName()));
                 for (std::size_t index = 0; index < controls.size(); ++index) {

@@ -2,10 +2,10 @@
 // The message boxes keep to their screen: the whole text where it fits, its start and its end
 // around "…" where it does not, and the button always within reach. Run on the offscreen
 // platform and on an X server with openbox.
+#include "desktop.h"
 #include "look.h"
 #include "messages.h"
 #include "support.h"
-#include "xdesktop.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,9 +3,9 @@
 // control: middle clicks, keyboard pastes and context menus, with nothing there, with text from
 // this program or from another, with the other program gone, and with other formats. Run under
 // Xvfb; the clicks and keys come through the X server, with openbox as the window manager.
+#include "desktop.h"
 #include "look.h"
 #include "support.h"
-#include "xdesktop.h"
 
 #include <QApplication>
 #include <QBuffer>

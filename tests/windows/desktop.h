@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// A pupil's desktop for the tests that run on an X server: openbox as the window manager.
+// The desktop around the program in the tests: openbox as the window manager on an X server,
+// and drags that other programs drop onto the program's windows.
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 
+class QMimeData;
 class QWidget;
 
 namespace pluhar::test {
@@ -26,5 +29,10 @@ public:
 private:
     QProcess Process;
 };
+
+// A drag from another program, moved onto `at` in `window` and let go there, delivered as the
+// window delivers it: to the control under the pointer or the nearest one above it that takes
+// drops. Returns whether the drop was taken.
+bool DropOnto(QWidget* window, QPoint at, const QMimeData* data);
 
 } // namespace pluhar::test
