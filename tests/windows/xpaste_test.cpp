@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -143,6 +144,31 @@ private slots:
     }
 
     void cleanup() { StopOtherProgram(); }
+
+    // Text dragged with the mouse from one box of the program to another, through the X server's
+    // drag and drop: a word moves between two statement boxes, and a word of the read-only
+    // statement is copied into "Откуда".
+    void draggingTextBetweenTheBoxes() {
+        ProgramRun run;
+        run.EndSplash();
+        QVERIFY(Desktop->ReadyForInput(Form2));
+        const QString statement2 = Form2->Memo2->toPlainText();
+        const QString statement3 = Form2->Memo3->toPlainText();
+        const QString word = SelectFirstWord(Form2->Memo2);
+        QVERIFY(DragSelection(Form2->Memo2, Form2->Memo3));
+        QTRY_COMPARE(Form2->Memo3->toPlainText().size(), statement3.size() + word.size());
+        QVERIFY(Form2->Memo3->toPlainText().contains(word));
+        QCOMPARE(Form2->Memo2->toPlainText(), QString(statement2).remove(0, word.size()));
+
+        TZadForm* task = run.OpenTask(1);
+        QVERIFY(Desktop->ReadyForInput(task));
+        const QString statement = task->Memo1->toPlainText();
+        const QString copied = SelectFirstWord(task->Memo1);
+        QVERIFY(DragSelection(task->Memo1, task->Edit1));
+        QTRY_COMPARE(task->Edit1->text(), copied);
+        QCOMPARE(task->Memo1->toPlainText(), statement);
+        QVERIFY(task->isVisible());
+    }
 
     void pastingTakesInWhatIsThereAndNothingElse_data() {
         QTest::addColumn<Content>("content");
@@ -283,6 +309,59 @@ private:
         QVERIFY2(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; },
                                  ToolTimeout),
                  qPrintable(where));
+    }
+
+    static QString SelectFirstWord(QPlainTextEdit* memo) {
+        QTextCursor cursor(memo->document());
+        cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        return cursor.selectedText();
+    }
+
+    // Presses on the selected text of `from`, drags it over to the middle of `to` and lets go
+    // there, with the program's event loop running all the while, as the drag needs.
+    bool DragSelection(QPlainTextEdit* from, QWidget* to) {
+        QTextCursor inside = from->textCursor();
+        inside.setPosition((inside.selectionStart() + inside.selectionEnd()) / 2);
+        const QPoint grip = from->viewport()->mapToGlobal(from->cursorRect(inside).center());
+        const QPoint drop = to->mapToGlobal(to->rect().center());
+        QStringList gesture{QStringLiteral("mousemove"), QString::number(grip.x()),
+                            QString::number(grip.y()), QStringLiteral("mousedown"),
+                            QStringLiteral("1")};
+        // The drag starts a little aside within the source, as a hand starts it, then goes over.
+        std::vector<QPoint> path;
+        for (int step = 1; step <= 5; ++step) {
+            path.push_back(grip + QPoint(4 * step, 0));
+        }
+        constexpr int Steps = 16;
+        for (int step = 1; step <= Steps; ++step) {
+            path.push_back(path[4] + (drop - path[4]) * step / Steps);
+        }
+        for (QPoint at : path) {
+            gesture << QStringLiteral("sleep") << QStringLiteral("0.1")
+                    << QStringLiteral("mousemove") << QString::number(at.x())
+                    << QString::number(at.y());
+        }
+        gesture << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+                << QStringLiteral("1");
+        // A drag that the gesture did not end would hold the program in the drag's own loop:
+        // Escape cancels it, so that the test fails instead of hanging.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [this] {
+            qWarning() << "the drag did not end; cancelling it";
+            runTool(XDoTool, {QStringLiteral("key"), QStringLiteral("Escape")});
+        });
+        rescue.start(ToolTimeout);
+        QProcess hands;
+        hands.start(XDoTool, gesture);
+        const bool done = QTest::qWaitFor(
+            [&hands] { return hands.state() == QProcess::NotRunning; }, ToolTimeout);
+        if (!done) {
+            hands.kill();
+            hands.waitForFinished(ToolTimeout);
+        }
+        return done && hands.exitCode() == 0;
     }
 
     bool Move(QPoint at) {
