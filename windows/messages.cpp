@@ -75,7 +75,8 @@ private:
         if (const auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             const QRect shown = label->contentsRect();
             const QRect needed = label->fontMetrics().boundingRect(
-                shown, static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+                shown, static_cast<int>(label->alignment()) | Qt::TextWordWrap | Qt::TextExpandTabs,
+                label->text());
             scale = std::min({scale, share(shown.width(), needed.width()),
                               share(shown.height(), needed.height())});
         }

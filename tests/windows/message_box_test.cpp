@@ -158,6 +158,8 @@ private slots:
         QTest::addColumn<bool>("inToBox");
         QTest::addColumn<bool>("fits");
         QTest::addRow("a letter") << "z" << false << true;
+        QTest::addRow("tabs") << "\t1\t\t2" << false << true;
+        QTest::addRow("a few lines") << "1\n2\r\n3" << true << true;
         QTest::addRow("words filling half a screen") << repeated("abcd ", 400) << false << true;
         QTest::addRow("100 000 digits") << QString(100000, QLatin1Char('1')) << false << false;
         QTest::addRow("100 000 digits in the to box")
@@ -265,7 +267,8 @@ private:
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             const QRect shown = label->contentsRect();
             const QRect needed = label->fontMetrics().boundingRect(
-                shown, static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+                shown, static_cast<int>(label->alignment()) | Qt::TextWordWrap | Qt::TextExpandTabs,
+                label->text());
             sight.TextWhole = needed.width() <= shown.width() && needed.height() <= shown.height();
         }
         QAbstractButton* button = box->buttons().value(0);
