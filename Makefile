@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # The two commands: `make run` builds and starts the program, `make test` builds and runs every
-# test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer, and checks
-# the Debian package, and fuzzes the engine for a while (`make fuzz` alone: FUZZ_SECONDS each).
+# test, in a normal build and under AddressSanitizer + UndefinedBehaviorSanitizer, builds and
+# tests the engine alone with Qt out of reach, checks the Debian package, and fuzzes the engine
+# for a while (`make fuzz` alone: FUZZ_SECONDS each).
 .PHONY: all deps build run test test-debug test-asan test-package package screenshots clean
-.PHONY: fuzz test-fuzz bench
+.PHONY: test-engine fuzz test-fuzz bench
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
@@ -21,7 +22,7 @@ build: deps
 run: build
 	build/release/windows/pluhar
 
-test: test-debug test-asan test-package test-fuzz
+test: test-debug test-asan test-engine test-package test-fuzz
 
 test-debug: deps
 	cmake --preset debug
@@ -32,6 +33,11 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
+
+test-engine: deps
+	cmake --preset engine
+	cmake --build --preset engine
+	ctest --preset engine -j $(JOBS)
 
 test-package: deps
 	scripts/check-package

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Ten thousand moves across repeated openings of the six task windows, with now and then a
-// press that opens a message box, and how much resident memory grew after the first round.
+// press that opens a message box, and how much resident memory grew after the first round. Every
+// press is checked against the task's session, so that the figure is that of a working program.
 //
 //   long_use [MOVES]
-#include "grading.h"
-#include "running_program.h"
+#include "harness.h"
+#include "look.h"
+#include "session.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QLineEdit>
-#include <QMessageBox>
+#include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include <array>
 #include <cstdio>
@@ -23,6 +22,7 @@
 namespace {
 
 using namespace pluhar;
+using namespace pluhar::harness;
 
 constexpr double GrowthGoalMebibytes = 1.0;
 constexpr int WarmUpMoves = 1000;
@@ -40,24 +40,6 @@ double residentMebibytes() {
            (1024.0 * 1024.0);
 }
 
-// Answers every message box as soon as it is on the screen, with its default button.
-class BoxAnswerer : public QObject {
-public:
-    int Answered = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box && event->type() == QEvent::Show) {
-            QTimer::singleShot(0, box, [this, box] {
-                ++Answered;
-                box->defaultButton()->click();
-            });
-        }
-        return false;
-    }
-};
-
 // Pours in every direction, a vessel that does not exist and the same vessel twice.
 constexpr std::array<std::pair<const char*, const char*>, 8> Moves{{{"1", "2"},
                                                                     {"2", "3"},
@@ -74,19 +56,39 @@ constexpr int NotANumberEvery = 40; // opens the number box; the move does not c
 // box would be the last word of that task window for the rest of the run.
 std::pair<std::string, std::string> nextMove(const TZadForm& window, std::size_t& next) {
     const auto& [from, to] = Moves[next++ % Moves.size()];
-    TZadState trial = window.State();
-    MakeMove(window.Task(), trial, from, to);
-    if (GradeMove(window.Task(), trial).Kind != TVerdictKind::NoVerdict) {
+    TZadSession trial = window.Session();
+    if (trial.Press(from, to).Finished) {
         return {"2", "2"};
     }
     return {from, to};
 }
 
+// The window shows what its session keeps: the log, OK enabled until a verdict, the counter
+// until it has gone, and never a counter at 0 or below. The plan keeps every task short of its
+// goal, where a verdict would end it.
+bool showsItsSession(const TZadForm& window) {
+    const TZadSession& session = window.Session();
+    const bool counterHidden = window.Label12->isHidden() && window.Label13->isHidden();
+    return window.ListBox1->count() == session.State().MoveCount &&
+           window.Button1->isEnabled() == !session.Finished() &&
+           counterHidden == session.CounterGone() &&
+           (counterHidden || session.State().MovesLeft > 0) &&
+           session.State().Amount != window.Task().Goal;
+}
+
+// One press of OK, which must come to what the same press on a copy of the session foresaw; a
+// benchmark of a program that does something else measures nothing.
 void press(TZadForm& window, const std::string& from, const std::string& to) {
-    window.Edit1->setText(QString::fromStdString(from));
-    window.Edit2->setText(QString::fromStdString(to));
-    window.Button1->click();
+    TZadSession foreseen = window.Session();
+    foreseen.Press(from, to);
+    PressOk(&window, QString::fromStdString(from), QString::fromStdString(to));
     QCoreApplication::processEvents(); // the frame the press asked for
+    if (window.Session() != foreseen || !showsItsSession(window)) {
+        std::fprintf(stderr,
+                     "long use: task %d, pressing OK with %s and %s, shows no working program\n",
+                     window.Task().Number, from.c_str(), to.c_str());
+        std::exit(1);
+    }
 }
 
 } // namespace
@@ -97,11 +99,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s [MOVES], MOVES above %d\n", argv[0], WarmUpMoves);
         return 2;
     }
-    bench::UseOffscreenPlatformByDefault();
+    UseOffscreenPlatformByDefault();
     QApplication application(argc, argv);
-    const bench::RunningProgram program;
+    SetUpApplication();
+    ProgramRun program;
+    program.EndSplash();
     BoxAnswerer answerer;
-    application.installEventFilter(&answerer);
 
     int moves = 0;
     int presses = 0;
@@ -110,8 +113,13 @@ int main(int argc, char* argv[]) {
     std::size_t next = 0;
     while (moves < moveGoal) {
         for (int number = 1; number <= TaskCount && moves < moveGoal; ++number) {
-            TZadForm& window = *bench::RunningProgram::OpenTask(number);
+            TZadForm& window = *ProgramRun::OpenTask(number);
             ++openings;
+            if (!showsItsSession(window)) {
+                std::fprintf(stderr, "long use: task %d opens without its session's look\n",
+                             number);
+                return 1;
+            }
             // Within the budget, so that no opening ends in the failure verdict.
             while (window.State().MoveCount < window.Task().Budget && moves < moveGoal) {
                 ++presses;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // One press of OK in a task window, as the pupil makes it: the move rule, the display steps,
 // the grading and the frame the press leaves to be painted. Median and 99th percentile.
+#include "harness.h"
 #include "latency.h"
-#include "running_program.h"
+#include "look.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ namespace {
 
 using namespace pluhar;
 using pluhar::bench::LatencySamples;
-using pluhar::bench::RunningProgram;
+using pluhar::harness::ProgramRun;
 
 // Task 1 (8, 5 and 3 litres, 8 in the first): pours there and back, a full target, the same
 // vessel twice and a vessel that does not exist. Every press counts; none reaches 4 and 4.
@@ -25,7 +26,7 @@ constexpr std::array<std::pair<const char*, const char*>, 5> Presses{
     {{"1", "2"}, {"1", "2"}, {"2", "1"}, {"3", "3"}, {"5", "1"}}};
 
 void BM_OkPress(benchmark::State& state) {
-    TZadForm* window = RunningProgram::OpenTask(1);
+    TZadForm* window = ProgramRun::OpenTask(1);
     QCoreApplication::processEvents();
     std::size_t next = 0;
     LatencySamples latency;
@@ -33,13 +34,12 @@ void BM_OkPress(benchmark::State& state) {
         // Reopening starts the task afresh before its moves run out, outside the timing.
         if (window->State().MoveCount == window->Task().Budget) {
             window->Button2->click();
-            window = RunningProgram::OpenTask(1);
+            window = ProgramRun::OpenTask(1);
             QCoreApplication::processEvents(); // the reopened window's first frame
         }
         const auto& [from, to] = Presses[next];
         next = (next + 1) % Presses.size();
-        window->Edit1->setText(QString::fromLatin1(from));
-        window->Edit2->setText(QString::fromLatin1(to));
+        pluhar::harness::EnterTexts(window, QString::fromLatin1(from), QString::fromLatin1(to));
 
         const auto start = LatencySamples::Clock::now();
         window->Button1->click();
@@ -61,9 +61,11 @@ BENCHMARK(BM_OkPress)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char* argv[]) {
-    pluhar::bench::UseOffscreenPlatformByDefault();
+    pluhar::harness::UseOffscreenPlatformByDefault();
     QApplication application(argc, argv);
-    const RunningProgram program;
+    SetUpApplication();
+    ProgramRun program;
+    program.EndSplash();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,15 +1,31 @@
 # SPDX-License-Identifier: MIT
-# The program's one desktop id and install folders, and its version in the pieces pluhar.rc reads.
+# The program's one desktop id and icon sizes, and the files that carry them and the title and
+# version of project() to the program, the Windows resources and the scripts.
 include(GNUInstallDirs)
 
-# The desktop file, the metainfo, the icons and the macOS bundle all go by this name.
+# The desktop file, the metainfo, the icons, the Wayland app id and the macOS bundle all go by
+# this name.
 set(PLUHAR_ID ru.pluhar.Pluhar)
 
-# The resource compiler cannot split "1.0.0" itself, so it is given the three numbers.
-set(PLUHAR_RC_DEFINITIONS
-    PLUHAR_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-    PLUHAR_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-    PLUHAR_VERSION_PATCH=${PROJECT_VERSION_PATCH})
-
-# The sizes of resources/pictures/icon-N.png, installed into the hicolor icon theme.
+# The sizes of resources/pictures/icon-N.png, installed into the hicolor icon theme; of them the
+# windows carry the small ones that title bars and switchers draw, and icon.ico the ones
+# Explorer asks for. scripts/render-pictures reads these lines.
 set(PLUHAR_ICON_SIZES 16 32 48 64 128 256)
+set(PLUHAR_WINDOW_ICON_SIZES 16 32 48 64)
+set(PLUHAR_ICO_SIZES 16 32 48 256)
+
+# The Windows resources, with the title in the resource compiler's quoting ("" for ").
+string(REPLACE "\"" "\"\"" PLUHAR_RC_TITLE "${PROJECT_DESCRIPTION}")
+set(PLUHAR_RC ${PROJECT_BINARY_DIR}/resources/pluhar.rc)
+configure_file(${PROJECT_SOURCE_DIR}/resources/pluhar.rc.in ${PLUHAR_RC} @ONLY)
+
+# What scripts/check-package compares the package with, in the shell's quoting.
+string(REPLACE "'" "'\\''" PLUHAR_SHELL_TITLE "${PROJECT_DESCRIPTION}")
+string(REPLACE ";" " " PLUHAR_SHELL_ICON_SIZES "${PLUHAR_ICON_SIZES}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/identity.sh @ONLY CONTENT [=[
+# Written by CMake from project() and cmake/identity.cmake; scripts/check-package reads it.
+id='@PLUHAR_ID@'
+title='@PLUHAR_SHELL_TITLE@'
+version='@PROJECT_VERSION@'
+icon_sizes=(@PLUHAR_SHELL_ICON_SIZES@)
+]=])

@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VENDOR "The Pluhar developers")
 set(CPACK_PACKAGE_CONTACT "The Pluhar developers <developers@pluhar.ru>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pouring executor with six puzzles for informatics lessons")
 set(CPACK_PACKAGE_DESCRIPTION "\
-Исполнитель \"Плюхарь\" is a teaching program for schoolchildren: an executor that
+${PROJECT_DESCRIPTION} is a teaching program for schoolchildren: an executor that
 pours liquid between three vessels. The pupil picks one of six pouring puzzles and
 commands one pour at a time. A solved puzzle is graded on the five-point school scale,
 from 5 down to 1, by the moves used.

@@ -17,6 +17,7 @@ struct TZadVerdict {
     std::string BoxText;
     std::string LineText;
     std::string GradeText;
+    bool operator==(const TZadVerdict&) const = default;
 };
 
 TZadVerdict GradeMove(const TZadInfo& task, const TZadState& state);

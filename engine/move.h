@@ -17,6 +17,7 @@ struct TZadState {
     std::int32_t ToNo = 0;
     std::int32_t MovesLeft = 0;
     std::int32_t MoveCount = 0;
+    bool operator==(const TZadState&) const = default;
 };
 
 enum class TMoveKind {
@@ -39,6 +40,7 @@ struct TMoveOutcome {
     std::string LogLine;
     std::string BoxText;
     std::string BadText;
+    bool operator==(const TMoveOutcome&) const = default;
 };
 
 // The whole-number syntax the input boxes accept: leading blanks, an optional sign, decimal

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Fuzz target: plays any typed texts through the move rule and the grading as a task window
-// does, and checks after every call what the rules promise about the state and the outcome.
+// Fuzz target: plays any typed texts through the session of one task as its window does, and
+// checks after every press and reopening what the rules promise about the state, the outcome,
+// the verdict and the moves-left counter.
 //
 // Input: the first line's first byte picks the task ('1'..'6'; any byte maps onto one). Each
 // further line is one press of OK, the from-text and the to-text split at the first tab; a line
@@ -9,8 +10,7 @@
 #include "fuzz_support.h"
 #include "reference_integer.h"
 
-#include "grading.h"
-#include "move.h"
+#include "session.h"
 #include "zadtable.h"
 
 #include <algorithm>
@@ -83,50 +83,57 @@ std::string Describe(const TZadState& state) {
            std::to_string(state.MovesLeft) + ", MoveCount " + std::to_string(state.MoveCount);
 }
 
-bool SameState(const TZadState& a, const TZadState& b) {
-    return a.Amount == b.Amount && a.FromNo == b.FromNo && a.ToNo == b.ToNo &&
-           a.MovesLeft == b.MovesLeft && a.MoveCount == b.MoveCount;
-}
-
 constexpr std::string_view EnterNumbers = "Пожалуйста, введите числа";
 constexpr std::string_view OnlyThree = "ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА";
 constexpr std::string_view SameVesselText = "ОШИБКА";
 constexpr std::string_view NoWater = "НЕТ ВОДЫ";
 constexpr std::string_view Overflow = "ПЕРЕЛИВ";
 
-// One session of one task window: every check names the task, the step and the states.
+// One task window's session: every check names the task, the step and the states.
 class TWindowPlay {
 public:
-    explicit TWindowPlay(const TZadInfo& task) : Task(task) {}
+    explicit TWindowPlay(const TZadInfo& task) : Task(task), Session(task) {}
 
     void Reopen() {
         ++Step;
         Pressing = false;
-        Before = State;
-        ResetZad(Task, State);
-        Check(State.Amount == Task.Start, "the reset does not restore the start amounts");
-        Check(State.FromNo == 0 && State.ToNo == 0, "the reset does not zero FromNo and ToNo");
-        Check(State.MoveCount == 0, "the reset does not zero MoveCount");
-        Check(State.MovesLeft == Task.Budget, "the reset does not set MovesLeft to the budget");
+        const TZadSession before = Session;
+        Before = before.State();
+        Session.Reset();
+        Check(State() == TZadState{Task.Start, 0, 0, Task.Budget, 0},
+              "the reset does not put the state back to the task's start");
+        Check(Session.Verdict() == before.Verdict(), "the reset changed the task's verdict");
+        Check(Session.CounterGone() == before.CounterGone(),
+              before.CounterGone() ? "the reset brought the moves-left counter back"
+                                   : "the reset hid the moves-left counter");
         CheckState();
     }
 
-    // Does nothing once a verdict has disabled OK for the rest of the run.
     void Press(std::string_view fromText, std::string_view toText) {
-        if (Finished) {
-            return;
-        }
         ++Step;
         Pressing = true;
         FromText = fromText;
         ToText = toText;
-        Before = State;
-        const TMoveOutcome outcome = MakeMove(Task, State, fromText, toText);
-        CheckState();
-        CheckOutcome(outcome);
-        if (outcome.Counted) {
-            Grade();
+        const TZadSession before = Session;
+        Before = before.State();
+        const TPressOutcome press = Session.Press(fromText, toText);
+        if (before.Finished()) {
+            // OK is disabled from the verdict on: a press changes nothing and shows nothing.
+            Check(press == TPressOutcome{false, {}, {}, before.CounterGone(), true},
+                  "a press was taken after the verdict");
+            Check(Session == before, "a press after the verdict changed the session");
+            return;
         }
+        Check(press.Taken, "a press was refused before any verdict");
+        CheckState();
+        CheckOutcome(press.Move);
+        CheckVerdict(press);
+        // The counter goes when MovesLeft first reaches 0 and stays gone for the run.
+        Check(press.CounterGone == (before.CounterGone() || State().MovesLeft <= 0),
+              press.CounterGone ? "the moves-left counter is gone before MovesLeft reached 0"
+                                : "the moves-left counter shows after MovesLeft reached 0");
+        Check(press.CounterGone == Session.CounterGone() && press.Finished == Session.Finished(),
+              "the press reports other facts than the session keeps");
     }
 
 private:
@@ -147,14 +154,14 @@ private:
                      : std::string("reopening the window");
         pluhar_fuzz::Fail("task " + std::to_string(Task.Number) + ", step " + std::to_string(Step) +
                           ", " + where + ": " + what + "\n    before: " + Describe(Before) +
-                          "\n    after:  " + Describe(State));
+                          "\n    after:  " + Describe(State()));
     }
 
     void CheckState() const {
         std::int64_t total = 0;
         std::int64_t startTotal = 0;
         for (std::size_t vessel = 0; vessel < Task.Capacity.size(); ++vessel) {
-            const std::int32_t amount = State.Amount[vessel];
+            const std::int32_t amount = State().Amount[vessel];
             const std::int32_t capacity = Task.Capacity[vessel];
             Check(amount >= 0 && amount <= capacity, [&] {
                 return "vessel " + std::to_string(vessel + 1) + " holds " + std::to_string(amount) +
@@ -167,21 +174,21 @@ private:
             return "the total liquid changed from " + std::to_string(startTotal) + " to " +
                    std::to_string(total);
         });
-        Check(State.MoveCount >= 0 && State.MoveCount <= Task.Budget + 9,
+        Check(State().MoveCount >= 0 && State().MoveCount <= Task.Budget + 9,
               "MoveCount left 0..Budget+9, where the failure verdict must have stopped the task");
-        Check(static_cast<std::int64_t>(State.MovesLeft) ==
-                  static_cast<std::int64_t>(Task.Budget) - State.MoveCount,
+        Check(static_cast<std::int64_t>(State().MovesLeft) ==
+                  static_cast<std::int64_t>(Task.Budget) - State().MoveCount,
               "MovesLeft is not Budget - MoveCount");
     }
 
     void CheckOutcome(const TMoveOutcome& outcome) const {
-        Check(outcome.Kind == TMoveKind::Poured || State.Amount == Before.Amount,
+        Check(outcome.Kind == TMoveKind::Poured || State().Amount == Before.Amount,
               "liquid moved on an outcome other than Poured");
 
         if (FromText.empty() || ToText.empty()) {
             Check(outcome.Kind == TMoveKind::EmptyInput, "an empty text is not EmptyInput");
             Check(outcome.BoxText == EnterNumbers, "EmptyInput without its message box text");
-            Check(SameState(State, Before), "EmptyInput changed the state");
+            Check(State() == Before, "EmptyInput changed the state");
             ExpectUncountedLineKept(outcome);
             Check(outcome.BadText.empty(), "EmptyInput carries a BadText");
             return;
@@ -203,7 +210,7 @@ private:
             if (from) {
                 expected.FromNo = *from;
             }
-            Check(SameState(State, expected),
+            Check(State() == expected,
                   "NotANumber changed more than the from-number converted before the failure");
             ExpectUncountedLineKept(outcome);
             return;
@@ -214,7 +221,7 @@ private:
         });
         Check(outcome.BoxText.empty() && outcome.BadText.empty(),
               "a converted move carries a box text or a BadText");
-        Check(State.FromNo == *from && State.ToNo == *to, [&] {
+        Check(State().FromNo == *from && State().ToNo == *to, [&] {
             return "FromNo and ToNo are not the converted numbers " + std::to_string(*from) + ", " +
                    std::to_string(*to);
         });
@@ -224,7 +231,7 @@ private:
             Check(outcome.Kind == TMoveKind::OutOfRange, "a number outside 1..3 is not OutOfRange");
             ExpectLineSet(outcome, OnlyThree);
             Check(!outcome.Counted && outcome.LogLine.empty(), "OutOfRange was counted");
-            Check(State.MoveCount == Before.MoveCount, "OutOfRange changed MoveCount");
+            Check(State().MoveCount == Before.MoveCount, "OutOfRange changed MoveCount");
             return;
         }
         Check(outcome.Kind != TMoveKind::OutOfRange, "OutOfRange for vessel numbers in 1..3");
@@ -245,9 +252,9 @@ private:
             const std::int32_t moved =
                 std::min(Before.Amount[i], Task.Capacity[j] - Before.Amount[j]);
             const std::size_t untouched = 3 - i - j;
-            Check(State.Amount[i] == Before.Amount[i] - moved &&
-                      State.Amount[j] == Before.Amount[j] + moved &&
-                      State.Amount[untouched] == Before.Amount[untouched],
+            Check(State().Amount[i] == Before.Amount[i] - moved &&
+                      State().Amount[j] == Before.Amount[j] + moved &&
+                      State().Amount[untouched] == Before.Amount[untouched],
                   [&] {
                       return "the pour did not move min(source, room in target) = " +
                              std::to_string(moved) + " litres from vessel " +
@@ -260,9 +267,9 @@ private:
         }
 
         Check(outcome.Counted, "a move between vessels 1..3 was not counted");
-        Check(State.MoveCount == Before.MoveCount + 1,
+        Check(State().MoveCount == Before.MoveCount + 1,
               "a counted move did not raise MoveCount by 1");
-        const std::string logLine = std::to_string(State.MoveCount) + ").   " +
+        const std::string logLine = std::to_string(State().MoveCount) + ").   " +
                                     std::to_string(*from) + " - " + std::to_string(*to);
         Check(outcome.LogLine == logLine, [&] {
             return "the log line is " + Quoted(outcome.LogLine) + ", not " + Quoted(logLine);
@@ -280,48 +287,51 @@ private:
               [&] { return "the message line is not set to " + Quoted(text); });
     }
 
-    void Grade() {
-        const TZadState graded = State;
-        const TZadVerdict verdict = GradeMove(Task, State);
-        Check(SameState(State, graded), "GradeMove changed the state");
+    void CheckVerdict(const TPressOutcome& press) const {
+        const TZadVerdict& verdict = press.Verdict;
+        Check(press.Finished == (verdict.Kind != TVerdictKind::NoVerdict),
+              "the task is finished without a verdict, or goes on after one");
+        if (!press.Move.Counted) {
+            Check(verdict == TZadVerdict{}, "a press that was not counted was graded");
+            return;
+        }
+        Check(verdict == GradeMove(Task, State()),
+              "the verdict is not what GradeMove gives for the state after the move");
+        if (press.Finished) {
+            Check(Session.Verdict() == verdict, "the session does not keep the verdict it gave");
+        }
 
-        const bool goal = State.Amount == Task.Goal;
-        const std::int32_t over = State.MoveCount - Task.Budget;
+        const bool goal = State().Amount == Task.Goal;
+        const std::int32_t over = State().MoveCount - Task.Budget;
         // The budget is the least number of pours that reaches the goal.
         Check(!goal || over >= 0, "the goal was reached in fewer counted moves than the budget");
 
         constexpr std::array<std::string_view, 5> Praise{
             "Очень плохо!", "Неудовлетворительно!", "Удовлетворительно!", "Хорошо!", "Отлично!"};
         if (over > 8) {
-            Check(verdict.Kind == TVerdictKind::Failed && verdict.Grade == 0,
-                  "no failure verdict past Budget+8 counted moves");
-            Check(verdict.BoxText == "Задача не решена" &&
-                      verdict.LineText == "Задача не решена!" && verdict.GradeText == "-",
-                  "the failure verdict has the wrong texts");
+            Check(verdict == TZadVerdict{TVerdictKind::Failed, 0, "Задача не решена",
+                                         "Задача не решена!", "-"},
+                  "no failure verdict, or the wrong texts, past Budget+8 counted moves");
         } else if (goal) {
             const std::int32_t grade = 5 - (over + 1) / 2;
-            const std::string_view praise = Praise[static_cast<std::size_t>(grade - 1)];
-            Check(verdict.Kind == TVerdictKind::Graded && verdict.Grade == grade, [&] {
-                return "the goal on counted move Budget+" + std::to_string(over) +
-                       " is not grade " + std::to_string(grade);
-            });
-            Check(verdict.BoxText == praise && verdict.LineText == praise &&
-                      verdict.GradeText == std::to_string(grade),
-                  [&] { return "grade " + std::to_string(grade) + " has the wrong texts"; });
+            const std::string praise(Praise[static_cast<std::size_t>(grade - 1)]);
+            Check(verdict == TZadVerdict{TVerdictKind::Graded, grade, praise, praise,
+                                         std::to_string(grade)},
+                  [&] {
+                      return "the goal on counted move Budget+" + std::to_string(over) +
+                             " is not grade " + std::to_string(grade) + " with its texts";
+                  });
         } else {
-            Check(verdict.Kind == TVerdictKind::NoVerdict && verdict.Grade == 0 &&
-                      verdict.BoxText.empty() && verdict.LineText.empty() &&
-                      verdict.GradeText.empty(),
+            Check(verdict == TZadVerdict{},
                   "a verdict although the goal is not reached and moves remain");
         }
-        // The window disables OK at the first verdict.
-        Finished = verdict.Kind != TVerdictKind::NoVerdict;
     }
 
+    const TZadState& State() const { return Session.State(); }
+
     const TZadInfo& Task;
-    TZadState State;
+    TZadSession Session;
     TZadState Before;
-    bool Finished = false;
     int Step = 0;
     bool Pressing = false;
     std::string_view FromText;

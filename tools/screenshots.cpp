@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Renders the program's windows in typical states into a folder of PNG pictures, with the
 // program's own code, on whatever platform Qt runs on (offscreen needs no display).
+#include "harness.h"
 #include "look.h"
-#include "program.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -18,29 +14,10 @@ using namespace pluhar;
 
 namespace {
 
-// Answers every message box the moment it opens, as a pupil pressing OK.
-void answerBoxes() {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    timer->start(1);
-}
-
 void play(TZadForm* task, std::initializer_list<std::pair<int, int>> moves) {
     for (auto [from, to] : moves) {
-        task->Edit1->setText(QString::number(from));
-        task->Edit2->setText(QString::number(to));
-        task->Button1->click();
+        harness::PressOk(task, QString::number(from), QString::number(to));
     }
-}
-
-TZadForm* open(int number) {
-    Form2->RadioButtons().at(number - 1)->setChecked(true);
-    Form2->Button1->click();
-    return ZadWindow(number);
 }
 
 void back(TZadForm* task) {
@@ -82,37 +59,36 @@ int main(int argc, char* argv[]) {
     // pluhar-screenshots [FOLDER [NAME...]]
     const QStringList arguments = QCoreApplication::arguments();
     Shooter shoot(arguments.value(1, QStringLiteral("docs")), arguments.mid(2));
-    answerBoxes();
+    const harness::BoxAnswerer answerer;
 
-    Program program;
-    Form2->MakeVisible();
+    harness::ProgramRun program;
     shoot(Form3, QStringLiteral("splash"));
-    Form3->Timer1Timer();
+    program.EndSplash();
     shoot(Form2, QStringLiteral("selection"));
 
-    TZadForm* task = open(1);
+    TZadForm* task = harness::ProgramRun::OpenTask(1);
     shoot(task, QStringLiteral("task1-start"));
     play(task, {{1, 2}, {2, 3}, {3, 1}});
     shoot(task, QStringLiteral("task1-play"));
     back(task);
 
-    task = open(3);
+    task = harness::ProgramRun::OpenTask(3);
     shoot(task, QStringLiteral("task3-start"));
     play(task, {{1, 3}, {3, 2}, {1, 3}, {4, 1}});
     shoot(task, QStringLiteral("task3-play"));
     back(task);
 
-    task = open(6);
+    task = harness::ProgramRun::OpenTask(6);
     shoot(task, QStringLiteral("task6-start"));
     play(task, {{1, 3}, {3, 2}, {1, 3}, {3, 2}, {2, 1}, {3, 3}});
     shoot(task, QStringLiteral("task6-play"));
     back(task);
 
-    task = open(2);
+    task = harness::ProgramRun::OpenTask(2);
     play(task, {{1, 1}, {1, 2}, {2, 3}, {3, 1}});
     shoot(task, QStringLiteral("task2-graded"));
     back(task);
-    task = open(4);
+    task = harness::ProgramRun::OpenTask(4);
     play(task, {{1, 2}, {2, 3}, {3, 1}, {2, 3}});
     back(task);
     shoot(Form2, QStringLiteral("selection-graded"));

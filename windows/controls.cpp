@@ -120,11 +120,15 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds) {
     return edit;
 }
 
+QString Utf8Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
                          std::span<const std::string_view> lines, const QColor& background) {
     QStringList entries;
     for (std::string_view line : lines) {
-        entries << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        entries << Utf8Text(line);
     }
     auto* memo = new MemoBox(parent);
     memo->setObjectName(name);
@@ -145,6 +149,11 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     // Last, so that the statement is laid out once, at the box's own width and margins.
     memo->setPlainText(entries.join(QLatin1Char('\n')));
     return memo;
+}
+
+void MakeReadOnly(QPlainTextEdit* memo) {
+    memo->setReadOnly(true); // which leaves only selection by the mouse
+    memo->setTextInteractionFlags(memo->textInteractionFlags() | Qt::TextSelectableByKeyboard);
 }
 
 } // namespace pluhar

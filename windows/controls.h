@@ -17,6 +17,9 @@ class QPushButton;
 
 namespace pluhar {
 
+// A text of the engine, UTF-8, as the windows show it.
+QString Utf8Text(std::string_view utf8);
+
 // A rectangle with a fill and a one-pixel outline, or no outline. It takes no input: clicks
 // go through to whatever lies under it.
 class Shape : public QWidget {
@@ -27,8 +30,6 @@ public:
     // fills one pixel less to the right and at the bottom than its bounds.
     Shape(QWidget* parent, const QString& name, QRect bounds, QColor fill = Qt::white,
           std::optional<QColor> outline = QColor(Qt::black));
-
-    QColor fill() const { return Fill; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,5 +71,9 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds);
 // into it goes in where there is something to take in, and nothing happens otherwise.
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
                          std::span<const std::string_view> lines, const QColor& background);
+
+// Makes a memo read-only, keeping a keyboard caret in it so that its lines can be read one by
+// one with the arrow keys.
+void MakeReadOnly(QPlainTextEdit* memo);
 
 } // namespace pluhar

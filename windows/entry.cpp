@@ -3,6 +3,7 @@
 #include "entry.h"
 
 #include "look.h"
+#include "platform.h"
 #include "program.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ int RunProgram(int argc, char* argv[]) {
         return 1;
     }
     std::jthread fontConfiguration = startReadingFontConfiguration();
+    AskForPlatform();
     QApplication application(argc, argv);
     SetUpApplication();
     // Before the first window measures a text, so that the toolkit never reads it a second time.

@@ -2,6 +2,7 @@
 // The form layer: placement, z-order, activation rule and the window operations.
 #include "form.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -39,6 +40,15 @@ Qt::WindowFlags flagsFor(TitleButtons buttons) {
             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     }
     return flags;
+}
+
+// A screen reader takes a top-level window for a frame only by its role; Qt gives a plain
+// widget the role of a client area (a "filler"), whether or not it is a window.
+QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String(Form::staticMetaObject.className()) && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
 }
 
 QRect desktopGeometry() {
@@ -79,6 +89,8 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
     if (!layer().Main) {
         layer().Main = this;
     }
+    static const bool accessibleFrames = (QAccessible::installFactory(formAccessible), true);
+    Q_UNUSED(accessibleFrames);
 }
 
 Form::~Form() {

@@ -2,6 +2,8 @@
 // The program's title, fonts and colours.
 #include "look.h"
 
+#include "identity.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
@@ -9,6 +11,8 @@
 #include <QWidget>
 
 namespace pluhar {
+
+const QString ApplicationTitle = QString::fromUtf8(identity::Title);
 
 namespace {
 
@@ -47,12 +51,12 @@ QFont pixelFont(const QString& family, int pixelHeight, bool bold) {
 void SetUpApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pluhar"));
     // Lets Wayland match the windows to the desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("ru.pluhar.Pluhar"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PLUHAR_VERSION));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(identity::Id));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(identity::Version));
     // The sizes of title bars and window switchers; launchers and docks take the larger ones
     // from the icon theme the desktop entry names. Each size costs a decoding at start-up.
     QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
+    for (int size : identity::WindowIconSizes) {
         icon.addFile(QStringLiteral(":/pictures/icon-%1.png").arg(size), QSize(size, size));
     }
     QApplication::setWindowIcon(icon);
@@ -76,7 +80,7 @@ QColor BtnFace() {
     return QApplication::palette().color(QPalette::Window);
 }
 QColor MenuBar() {
-    return QApplication::palette().color(QPalette::Window);
+    return BtnFace();
 }
 QColor WindowText() {
     return QApplication::palette().color(QPalette::WindowText);

@@ -10,18 +10,19 @@ class QWidget;
 
 namespace pluhar {
 
-// The application title: the splash window's caption and the caption of the number error box.
-inline const QString ApplicationTitle = QStringLiteral("Исполнитель \"Плюхарь\"");
+// The title set in project(DESCRIPTION). Captions are set from it, not from
+// applicationDisplayName, which Qt would append to every window title on X11.
+extern const QString ApplicationTitle;
 
-// The application's name, id and icon; call once after the QApplication exists.
+// Call once after the QApplication exists.
 void SetUpApplication();
 
 // Fonts by character height in pixels, as the windows were laid out at 96 dots per inch; where
 // a family is not installed, a metric-compatible stand-in. Need a QApplication.
-QFont WindowFont();       // "MS Sans Serif", 11 px
-QFont VesselNumberFont(); // "MS Sans Serif", 16 px, bold
-QFont GradeFont();        // "Arial", 20 px, bold
-QFont SplashTitleFont();  // "MS Sans Serif", 40 px, bold
+QFont WindowFont();
+QFont VesselNumberFont();
+QFont GradeFont();
+QFont SplashTitleFont();
 
 namespace Colour {
 inline constexpr QColor SkyBlue{166, 202, 240};
@@ -31,16 +32,14 @@ inline constexpr QColor Maroon{128, 0, 0};
 inline constexpr QColor Grey{128, 128, 128};
 inline constexpr QColor Black{0, 0, 0};
 inline constexpr QColor SplashFace{237, 238, 242};
-// The desktop's button face, menu bar and window text; the menu bar of today's desktops has
-// the face colour.
+// The desktop's colours, from the application palette.
 QColor BtnFace();
+// QPalette has no menu bar role; today's desktops paint the menu bar in the button face.
 QColor MenuBar();
 QColor WindowText();
 } // namespace Colour
 
-// Sets the colour of a widget's text.
 void SetTextColour(QWidget* widget, const QColor& colour);
-// Sets the colour a widget fills its background with.
 void SetFaceColour(QWidget* widget, const QColor& colour);
 
 } // namespace pluhar

@@ -2,6 +2,7 @@
 // The selection window: layout, the choose button and the grade boxes.
 #include "unit2.h"
 
+#include "announcement.h"
 #include "controls.h"
 #include "look.h"
 #include "program.h"
@@ -68,6 +69,7 @@ TForm2::TForm2()
         panel->setAlignment(Qt::AlignCenter);
         panel->setTextFormat(Qt::PlainText);
         panel->setFont(GradeFont());
+        panel->setAccessibleName(QString::fromStdString(GradeBoxName({})));
         panel->setAccessibleDescription(QStringLiteral("Оценка за задачу %1").arg(row + 1));
         SetTextColour(panel, row == 0 ? Colour::Maroon : Colour::WindowText());
         panels[row] = panel;
@@ -124,10 +126,11 @@ void TForm2::SetGrade(int number, const QString& gradeText) {
     QLabel* box = GradeBoxes().at(number - 1);
     SetTextColour(box, Colour::Maroon);
     box->setText(gradeText);
+    box->setAccessibleName(QString::fromStdString(GradeBoxName(gradeText.toStdString())));
 }
 
 void TForm2::FormActivate() {
-    Memo1->setReadOnly(true);
+    MakeReadOnly(Memo1);
     const bool splashPeriod = Form3->Timer1->isActive();
     SplashGuard->setVisible(splashPeriod);
     if (splashPeriod) {

@@ -37,8 +37,9 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
     setFont(WindowFont());
     QWidget* area = client();
 
-    const QString firstLine = QStringLiteral("Исполнитель");
-    const QString secondLine = QStringLiteral("\"Плюхарь\"");
+    // The title in two lines, broken at its first space.
+    const QString firstLine = ApplicationTitle.section(QLatin1Char(' '), 0, 0);
+    const QString secondLine = ApplicationTitle.section(QLatin1Char(' '), 1);
     const QFont titleFont = SplashTitleFont();
     Label1 = new Label(area, "Label1", {64, 96}, firstLine, titleFont);
     Label2 = new Label(area, "Label2", {248, 152}, secondLine, titleFont);

@@ -2,10 +2,11 @@
 // The task window: layout, display steps and what it does on its events.
 #include "zadunit.h"
 
-#include "grading.h"
+#include "announcement.h"
 #include "look.h"
 #include "messages.h"
 #include "program.h"
+#include "reader.h"
 #include "unit2.h"
 
 #include <QLineEdit>
@@ -59,15 +60,11 @@ QRect wallRect(int left, int capacity) {
     return {left, TZadForm::LiquidTop(capacity), WallWidth, height};
 }
 
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
 } // namespace
 
 TZadForm::TZadForm(int number)
     : Form(QStringLiteral("Выполнение задания"), ZadOuterSize, TitleButtons::None),
-      Info(ZadInfo(number)) {
+      Info(ZadInfo(number)), ZadSession(Info) {
     const TZadLayout& layout = ZadLayouts.at(number - 1);
     const Vessels& capacity = Info.Capacity;
     QWidget* area = client();
@@ -186,16 +183,17 @@ TZadForm::TZadForm(int number)
     connect(Edit1, &QLineEdit::textChanged, this, &TZadForm::Edit1Change);
     connect(Edit2, &QLineEdit::textChanged, this, &TZadForm::Edit2Change);
 
-    ResetZad(Info, ZadState);
     StartPicture();
     ShowAmounts();
 }
 
 void TZadForm::FormActivate() {
-    Memo1->setReadOnly(true);
-    ResetZad(Info, ZadState);
+    // Here and not at creation, as the first step of every activation: until the first one
+    // the window is hidden, so nobody can type into the statement before.
+    MakeReadOnly(Memo1);
+    ZadSession.Reset();
     FocusFromBox();
-    Label13->SetCaption(QString::number(ZadState.MovesLeft));
+    Label13->SetCaption(QString::number(State().MovesLeft));
     StartPicture();
     ListBox1->clear();
     ShowAmounts();
@@ -223,15 +221,20 @@ void TZadForm::Edit2Change() {
 }
 
 void TZadForm::Button1Click() {
-    const TMoveOutcome outcome =
-        MakeMove(Info, ZadState, Edit1->text().toStdString(), Edit2->text().toStdString());
+    const std::string lineBefore = Label7->text().toStdString();
+    const TPressOutcome press =
+        ZadSession.Press(Edit1->text().toStdString(), Edit2->text().toStdString());
+    if (!press.Taken) {
+        return; // the task has its verdict; OK is disabled, so no click comes here
+    }
+    const TMoveOutcome& outcome = press.Move;
     switch (outcome.Kind) {
     case TMoveKind::EmptyInput:
-        ShowErrorDialog(this, text(outcome.BoxText));
+        ShowErrorDialog(this, Utf8Text(outcome.BoxText));
         break;
     case TMoveKind::NotANumber:
         // The press ends with the box: nothing else changes and the focus stays where it was.
-        ShowNumberErrorBox(this, text(outcome.BoxText));
+        ShowNumberErrorBox(this, Utf8Text(outcome.BoxText));
         return;
     default:
         ShowLine(outcome.LineAction, outcome.LineText);
@@ -245,20 +248,24 @@ void TZadForm::Button1Click() {
         Edit1->clear();
         Edit2->clear();
         ShowAmounts();
-        ShowMovesLeft();
-        const TZadVerdict verdict = GradeMove(Info, ZadState);
+        ShowMovesLeft(press.CounterGone);
+        const TZadVerdict& verdict = press.Verdict;
         if (verdict.Kind != TVerdictKind::NoVerdict) {
-            ShowInformationDialog(this, text(verdict.BoxText));
-            Label7->SetCaption(text(verdict.LineText));
-            Button1->setEnabled(false);
-            Form2->SetGrade(Info.Number, text(verdict.GradeText));
+            ShowInformationDialog(this, Utf8Text(verdict.BoxText));
+            Label7->SetCaption(Utf8Text(verdict.LineText));
+            Button1->setEnabled(!press.Finished);
+            Form2->SetGrade(Info.Number, Utf8Text(verdict.GradeText));
         }
     }
+    // Before the focus returns to the from box, so that its focus event carries the news.
+    Announce(Edit1, Utf8Text(PressAnnouncement(
+                        {press, State(), lineBefore, Label7->text().toStdString()})));
     FocusFromBox();
 }
 
 void TZadForm::StartPicture() {
-    // Vessel 1 full, 2 and 3 empty: the tops stand where the start amounts put them.
+    // All three tops go where the start amounts put them (vessel 1 full, vessels 2 and 3
+    // empty); left, width and height never change after creation.
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
         Shape* shape = Liquids()[vessel];
         shape->move(shape->x(), LiquidTop(Info.Start[vessel]));
@@ -270,13 +277,13 @@ void TZadForm::PourPicture() {
     // already stands there.
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
         Shape* shape = Liquids()[vessel];
-        shape->move(shape->x(), LiquidTop(ZadState.Amount[vessel]));
+        shape->move(shape->x(), LiquidTop(State().Amount[vessel]));
     }
 }
 
 void TZadForm::ShowAmounts() {
     for (int vessel = 0; vessel < VesselCount; ++vessel) {
-        const std::int32_t amount = ZadState.Amount[vessel];
+        const std::int32_t amount = State().Amount[vessel];
         Amounts()[vessel]->SetCaption(QString::number(amount));
         // The vessel itself tells a screen reader what the picture shows.
         Liquids()[vessel]->setAccessibleName(QStringLiteral("Сосуд %1: вмещает %2 л, налито %3 л")
@@ -286,9 +293,9 @@ void TZadForm::ShowAmounts() {
     }
 }
 
-void TZadForm::ShowMovesLeft() {
-    Label13->SetCaption(QString::number(ZadState.MovesLeft));
-    if (ZadState.MovesLeft <= 0) {
+void TZadForm::ShowMovesLeft(bool counterGone) {
+    Label13->SetCaption(QString::number(State().MovesLeft));
+    if (counterGone) {
         Label12->hide();
         Label13->hide();
     }
@@ -297,7 +304,7 @@ void TZadForm::ShowMovesLeft() {
 void TZadForm::ShowLine(TLineAction action, const std::string& line) {
     switch (action) {
     case TLineAction::LineSet:
-        Label7->SetCaption(text(line));
+        Label7->SetCaption(Utf8Text(line));
         break;
     case TLineAction::LineClear:
         Label7->SetCaption({});
@@ -308,7 +315,7 @@ void TZadForm::ShowLine(TLineAction action, const std::string& line) {
 }
 
 void TZadForm::AppendLog(const std::string& line) {
-    auto* item = new QListWidgetItem(text(line), ListBox1);
+    auto* item = new QListWidgetItem(Utf8Text(line), ListBox1);
     item->setSizeHint({0, 13});
 }
 

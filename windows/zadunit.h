@@ -5,7 +5,7 @@
 
 #include "controls.h"
 #include "form.h"
-#include "move.h"
+#include "session.h"
 
 #include <array>
 
@@ -23,7 +23,8 @@ public:
     explicit TZadForm(int number);
 
     const TZadInfo& Task() const { return Info; }
-    const TZadState& State() const { return ZadState; }
+    const TZadState& State() const { return ZadSession.State(); }
+    const TZadSession& Session() const { return ZadSession; }
 
     // Where the top of a vessel's liquid stands when it holds `litres`.
     static int LiquidTop(int litres) { return BaseLine - LitrePixels * litres; }
@@ -83,13 +84,13 @@ private:
     void StartPicture();
     void PourPicture();
     void ShowAmounts();
-    void ShowMovesLeft();
+    void ShowMovesLeft(bool counterGone);
     void ShowLine(TLineAction action, const std::string& text);
     void AppendLog(const std::string& line);
     void FocusFromBox();
 
     const TZadInfo& Info;
-    TZadState ZadState;
+    TZadSession ZadSession;
 };
 
 // The six task windows keep their own class names; they differ only in their task.

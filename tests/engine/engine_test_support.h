@@ -4,12 +4,14 @@
 
 #include "grading.h"
 #include "move.h"
+#include "session.h"
 #include "zadtable.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
+#include <random>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,6 +33,39 @@ inline void PrintTo(TLineAction action, std::ostream* os) {
 inline void PrintTo(TVerdictKind kind, std::ostream* os) {
     constexpr std::array<std::string_view, 3> Names{"NoVerdict", "Graded", "Failed"};
     *os << Names.at(static_cast<std::size_t>(kind));
+}
+
+// The records print field by field, so that a failed comparison shows where they differ.
+inline void PrintTo(const TZadState& state, std::ostream* os) {
+    *os << "{amounts " << state.Amount[0] << ", " << state.Amount[1] << ", " << state.Amount[2]
+        << "; from " << state.FromNo << " to " << state.ToNo << "; left " << state.MovesLeft
+        << ", counted " << state.MoveCount << "}";
+}
+
+inline void PrintTo(const TMoveOutcome& outcome, std::ostream* os) {
+    *os << "{";
+    PrintTo(outcome.Kind, os);
+    *os << ", ";
+    PrintTo(outcome.LineAction, os);
+    *os << " \"" << outcome.LineText << "\", " << (outcome.Counted ? "counted" : "not counted")
+        << ", log \"" << outcome.LogLine << "\", box \"" << outcome.BoxText << "\", bad \""
+        << outcome.BadText << "\"}";
+}
+
+inline void PrintTo(const TZadVerdict& verdict, std::ostream* os) {
+    *os << "{";
+    PrintTo(verdict.Kind, os);
+    *os << " " << verdict.Grade << ", box \"" << verdict.BoxText << "\", line \""
+        << verdict.LineText << "\", grade \"" << verdict.GradeText << "\"}";
+}
+
+inline void PrintTo(const TPressOutcome& press, std::ostream* os) {
+    *os << "{" << (press.Taken ? "taken" : "refused") << ", move ";
+    PrintTo(press.Move, os);
+    *os << ", verdict ";
+    PrintTo(press.Verdict, os);
+    *os << (press.CounterGone ? ", counter gone" : ", counter shown")
+        << (press.Finished ? ", finished}" : ", playing}");
 }
 
 } // namespace pluhar
@@ -61,6 +96,20 @@ inline pluhar::TZadState PlayFromStart(const pluhar::TZadInfo& task,
     Play(task, state, moves);
     return state;
 }
+
+// Seeded random box texts for long play: vessel numbers most often, then numbers that are no
+// vessel, empty boxes, a blank and a letter.
+class TRandomTexts {
+public:
+    explicit TRandomTexts(std::uint32_t seed) : Random(seed) {}
+    std::string_view Next() { return Texts[Pick(Random)]; }
+
+private:
+    static constexpr std::array<std::string_view, 11> Texts{"1", "2", "3", "1", "2", "3",
+                                                            "0", "4", "",  " ", "x"};
+    std::mt19937 Random;
+    std::uniform_int_distribution<std::size_t> Pick{0, Texts.size() - 1};
+};
 
 // One shortest solution of each task, as the task authors give them (vessel numbers).
 struct TListedSolution {

@@ -13,28 +13,18 @@ using pluhar_test::ListedSolutions;
 using pluhar_test::TTyped;
 using pluhar_test::VesselText;
 
-struct TExpectedVerdict {
-    TVerdictKind Kind;
-    std::int32_t Grade;
-    std::string_view BoxText;
-    std::string_view LineText;
-    std::string_view GradeText;
-};
+const TZadVerdict NoVerdict{};
+const TZadVerdict Failed{TVerdictKind::Failed, 0, "Задача не решена", "Задача не решена!", "-"};
 
-constexpr TExpectedVerdict NoVerdict{TVerdictKind::NoVerdict, 0, "", "", ""};
-constexpr TExpectedVerdict Failed{TVerdictKind::Failed, 0, "Задача не решена", "Задача не решена!",
-                                  "-"};
-
-constexpr TExpectedVerdict Graded(std::int32_t grade) {
+TZadVerdict Graded(std::int32_t grade) {
     constexpr std::string_view Texts[] = {"Очень плохо!", "Неудовлетворительно!",
                                           "Удовлетворительно!", "Хорошо!", "Отлично!"};
-    constexpr std::string_view GradeTexts[] = {"1", "2", "3", "4", "5"};
-    const auto at = static_cast<std::size_t>(grade - 1);
-    return {TVerdictKind::Graded, grade, Texts[at], Texts[at], GradeTexts[at]};
+    const std::string text(Texts[static_cast<std::size_t>(grade - 1)]);
+    return {TVerdictKind::Graded, grade, text, text, std::to_string(grade)};
 }
 
 // The verdict with the goal reached on counted move Budget + extra.
-TExpectedVerdict WithGoal(std::int32_t extra) {
+TZadVerdict WithGoal(std::int32_t extra) {
     if (extra < 0) {
         return NoVerdict;
     }
@@ -43,14 +33,6 @@ TExpectedVerdict WithGoal(std::int32_t extra) {
         return Graded(GradeByExtra[extra]);
     }
     return Failed;
-}
-
-void ExpectVerdict(const TZadVerdict& actual, const TExpectedVerdict& expected) {
-    EXPECT_EQ(actual.Kind, expected.Kind);
-    EXPECT_EQ(actual.Grade, expected.Grade);
-    EXPECT_EQ(actual.BoxText, expected.BoxText);
-    EXPECT_EQ(actual.LineText, expected.LineText);
-    EXPECT_EQ(actual.GradeText, expected.GradeText);
 }
 
 TZadState StateAt(const TZadInfo& task, const Vessels& amount, std::int32_t moveCount) {
@@ -64,9 +46,9 @@ TEST_P(GradeMoveBands, EachBandAtBothEndsAndFailurePastTheLast) {
     for (std::int32_t extra = -task.Budget; extra <= 11; ++extra) {
         const std::int32_t count = task.Budget + extra;
         SCOPED_TRACE(testing::Message() << "move count " << count);
-        ExpectVerdict(GradeMove(task, StateAt(task, task.Goal, count)), WithGoal(extra));
-        ExpectVerdict(GradeMove(task, StateAt(task, task.Start, count)),
-                      extra > 8 ? Failed : NoVerdict);
+        EXPECT_EQ(GradeMove(task, StateAt(task, task.Goal, count)), WithGoal(extra));
+        EXPECT_EQ(GradeMove(task, StateAt(task, task.Start, count)),
+                  extra > 8 ? Failed : NoVerdict);
     }
 }
 
@@ -76,7 +58,7 @@ TEST(GradeMove, TheGoalNeedsAllThreeAmounts) {
     const TZadInfo& task = ZadInfo(1); // goal (4, 4, 0)
     for (const Vessels amount : {Vessels{4, 1, 3}, Vessels{1, 4, 3}, Vessels{5, 3, 0}}) {
         SCOPED_TRACE(testing::Message() << amount[0] << ", " << amount[1] << ", " << amount[2]);
-        ExpectVerdict(GradeMove(task, StateAt(task, amount, task.Budget)), NoVerdict);
+        EXPECT_EQ(GradeMove(task, StateAt(task, amount, task.Budget)), NoVerdict);
     }
 }
 
@@ -100,7 +82,7 @@ TEST_P(GradeMovePlayed, WastedMovesLowerTheGrade) {
         SCOPED_TRACE(testing::Message() << "counted move " << m + 1);
         ASSERT_TRUE(MakeMove(task, state, moves[m].first, moves[m].second).Counted);
         const bool last = m + 1 == moves.size();
-        ExpectVerdict(GradeMove(task, state), last ? WithGoal(wasted) : NoVerdict);
+        EXPECT_EQ(GradeMove(task, state), last ? WithGoal(wasted) : NoVerdict);
     }
     EXPECT_EQ(state.Amount, task.Goal);
 }
@@ -117,7 +99,7 @@ TEST(GradeMove, NeverSolvedFailsOnMoveBudgetPlusNine) {
         for (std::int32_t count = 1; count <= task.Budget + 9; ++count) {
             SCOPED_TRACE(testing::Message() << "counted move " << count);
             ASSERT_TRUE(MakeMove(task, state, "2", "1").Counted); // "НЕТ ВОДЫ" every time
-            ExpectVerdict(GradeMove(task, state), count == task.Budget + 9 ? Failed : NoVerdict);
+            EXPECT_EQ(GradeMove(task, state), count == task.Budget + 9 ? Failed : NoVerdict);
         }
     }
 }

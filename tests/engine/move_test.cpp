@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <random>
 #include <string>
 
 namespace {
@@ -18,24 +17,6 @@ using pluhar_test::TTyped;
 
 constexpr std::string_view EnterNumbers = "Пожалуйста, введите числа";
 constexpr std::string_view OnlyThree = "ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА";
-
-void ExpectOutcome(const TMoveOutcome& actual, const TMoveOutcome& expected) {
-    EXPECT_EQ(actual.Kind, expected.Kind);
-    EXPECT_EQ(actual.LineAction, expected.LineAction);
-    EXPECT_EQ(actual.LineText, expected.LineText);
-    EXPECT_EQ(actual.Counted, expected.Counted);
-    EXPECT_EQ(actual.LogLine, expected.LogLine);
-    EXPECT_EQ(actual.BoxText, expected.BoxText);
-    EXPECT_EQ(actual.BadText, expected.BadText);
-}
-
-void ExpectState(const TZadState& actual, const TZadState& expected) {
-    EXPECT_EQ(actual.Amount, expected.Amount);
-    EXPECT_EQ(actual.FromNo, expected.FromNo);
-    EXPECT_EQ(actual.ToNo, expected.ToNo);
-    EXPECT_EQ(actual.MovesLeft, expected.MovesLeft);
-    EXPECT_EQ(actual.MoveCount, expected.MoveCount);
-}
 
 // Builds an expected outcome; the fields not named keep their "nothing" values.
 TMoveOutcome Expect(TMoveKind kind, TLineAction action = TLineAction::LineKeep,
@@ -149,8 +130,8 @@ TEST_P(MakeMoveOutcome, ShowsAndChangesWhatTheRuleSays) {
     const TZadInfo& task = ZadInfo(c.Task);
     TZadState state = PlayFromStart(task, c.Before);
     const TMoveOutcome outcome = MakeMove(task, state, c.Move.first, c.Move.second);
-    ExpectOutcome(outcome, c.Expected);
-    ExpectState(state, c.After);
+    EXPECT_EQ(outcome, c.Expected);
+    EXPECT_EQ(state, c.After);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, MakeMoveOutcome, testing::ValuesIn(MoveCases()),
@@ -205,7 +186,7 @@ TEST(ResetZad, PutsEveryTaskBackToItsStart) {
         TZadState state = PlayFromStart(task, {{"1", "2"}, {"2", "3"}, {"4", "1"}, {"1", "1"}});
         ASSERT_NE(state.Amount, task.Start);
         ResetZad(task, state);
-        ExpectState(state, {task.Start, 0, 0, task.Budget, 0});
+        EXPECT_EQ(state, (TZadState{task.Start, 0, 0, task.Budget, 0}));
         EXPECT_EQ(MakeMove(task, state, "1", "2").LogLine, "1).   1 - 2");
     }
 }
@@ -213,16 +194,14 @@ TEST(ResetZad, PutsEveryTaskBackToItsStart) {
 // Long random play, with bad and out-of-range texts mixed in: the liquid is kept, stays in
 // its vessels, and only a pour moves it, filling the target or emptying the source.
 TEST(MakeMove, RandomPlayKeepsTheLiquidInItsVessels) {
-    const std::string_view texts[] = {"1", "2", "3", "1", "2", "3", "0", "4", "", " ", "x"};
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(texts) - 1);
+    pluhar_test::TRandomTexts texts(20240611);
     for (const TZadInfo& task : ZadTable) {
         SCOPED_TRACE(testing::Message() << "task " << task.Number);
         TZadState state;
         ResetZad(task, state);
         for (int move = 0; move < 3000; ++move) {
-            const std::string_view from = texts[pick(random)];
-            const std::string_view to = texts[pick(random)];
+            const std::string_view from = texts.Next();
+            const std::string_view to = texts.Next();
             const Vessels before = state.Amount;
             const TMoveOutcome outcome = MakeMove(task, state, from, to);
             SCOPED_TRACE(testing::Message()

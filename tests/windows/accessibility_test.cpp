@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader finds in the windows: named input boxes, vessels that tell their amounts,
-// the log, the message line, the counter and the grades.
+// What a screen reader finds in the windows: frames, named input boxes, vessels that tell their
+// amounts, the log, the message line, the counter, the grades, what a press of OK announces and
+// statements that can be read line by line.
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <optional>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 
@@ -128,6 +130,99 @@ private slots:
                  Form3->Image2);
         QVERIFY(
             find(nodes, QStringLiteral("Две мензурки: из малой жидкость переливают в большую")));
+    }
+
+    void everyWindowIsAFrame() {
+        for (Form* form : AllForms()) {
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form);
+            QVERIFY(window);
+            QCOMPARE(window->role(), QAccessible::Window);
+            QCOMPARE(window->text(QAccessible::Name), form->windowTitle());
+        }
+        // The controls keep their own roles.
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form2->Button1)->role(),
+                 QAccessible::PushButton);
+    }
+
+    void gradeBoxesReadNoGradeAndAFailureInWords() {
+        for (QLabel* box : Form2->GradeBoxes()) {
+            QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name),
+                     QStringLiteral("нет оценки"));
+        }
+        Form2->SetGrade(6, QStringLiteral("-"));
+        Form2->SetGrade(1, QStringLiteral("5"));
+        QCOMPARE(Form2->Panel6->text(), QStringLiteral("-"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form2->Panel6)->text(QAccessible::Name),
+                 QStringLiteral("не решена"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form2->Panel1)->text(QAccessible::Name),
+                 QStringLiteral("5"));
+    }
+
+    // The focus events themselves reach only a reader's bridge: the test over the bus sees them.
+    void aPressIsAnnouncedAtTheFromBox() {
+        TZadForm* task = Run->OpenTask(2);
+        task->activateWindow(); // so that leaving the box is a real loss of focus
+        QVERIFY(QTest::qWaitForWindowActive(task));
+        const QString own = task->Edit1->accessibleDescription();
+        Type(task, QStringLiteral("12\n"));
+        QCOMPARE(FocusOf(task), task->Edit1);
+        QCOMPARE(task->Edit1->accessibleDescription(),
+                 QStringLiteral("Ход 1: из 1 в 2. Сосуд 1: 3 литра, сосуд 2: 7 литров, сосуд 3: 0 "
+                                "литров. Осталось ходов: 2."));
+        // What the window shows is what it showed before the announcements came.
+        QCOMPARE(task->Label4->text(), QStringLiteral("3"));
+        QCOMPARE(task->ListBox1->count(), 1);
+
+        // Leaving the box gives it its own description back.
+        Type(task, QStringLiteral("2"));
+        QCOMPARE(FocusOf(task), task->Edit2);
+        QCOMPARE(task->Edit1->accessibleDescription(), own);
+    }
+
+    void aPressNotCountedTellsItsMessage() {
+        TZadForm* task = Run->OpenTask(1);
+        Type(task, QStringLiteral("41\n"));
+        QCOMPARE(FocusOf(task), task->Edit1);
+        QCOMPARE(task->Edit1->accessibleDescription(),
+                 QStringLiteral("Сообщение: ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА. Ход не засчитан."));
+    }
+
+    void anEmptyPressAnnouncesNothingBeyondItsBox() {
+        TZadForm* task = Run->OpenTask(1);
+        const QString own = task->Edit1->accessibleDescription();
+        BoxCloser closer;
+        task->Button1->setFocus(Qt::TabFocusReason);
+        Type(task, QStringLiteral("\n"));
+        QVERIFY(closer.Seen);
+        QCOMPARE(FocusOf(task), task->Edit1);
+        QCOMPARE(task->Edit1->accessibleDescription(), own);
+    }
+
+    void readOnlyStatementsKeepAKeyboardCaret() {
+        TZadForm* task = Run->OpenTask(3);
+        for (QPlainTextEdit* memo : {task->Memo1, Form2->Memo1}) {
+            QVERIFY(memo->isReadOnly());
+            QVERIFY(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        }
+        QVERIFY(!Form2->Memo4->isReadOnly());
+        QCOMPARE(Form2->Memo4->textInteractionFlags(), Qt::TextEditorInteraction);
+
+        // Without the focus the box looks as a read-only box without a caret does.
+        QPlainTextEdit* memo = task->Memo1;
+        const QImage withCaret = memo->grab().toImage();
+        memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const QImage without = memo->grab().toImage();
+        memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QCOMPARE(withCaret, without);
+
+        // With the focus the arrows walk the statement line by line and change nothing.
+        const QString statement = memo->toPlainText();
+        memo->setFocus(Qt::TabFocusReason);
+        QCOMPARE(memo->textCursor().blockNumber(), 0);
+        QTest::keyClick(memo, Qt::Key_Down);
+        QCOMPARE(memo->textCursor().blockNumber(), 1);
+        QTest::keyClick(memo, Qt::Key_A);
+        QCOMPARE(memo->toPlainText(), statement);
     }
 
 private:

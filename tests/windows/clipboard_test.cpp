@@ -3,8 +3,8 @@
 // kinds of window, and undo and redo in the text boxes: text goes in where a box is editable,
 // anything else leaves every control as it was, and the program goes on.
 #include "desktop.h"
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace pluhar;
+using namespace pluhar::harness;
 using namespace pluhar::test;
 
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The traffic between the windows: start-up, the title screen, choosing and leaving a task,
 // the activation rule, placement and the window frames.
+#include "harness.h"
 #include "look.h"
 #include "messages.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -15,7 +15,7 @@
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 class FlowTest : public QObject {
     Q_OBJECT

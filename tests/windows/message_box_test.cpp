@@ -3,9 +3,9 @@
 // around "…" where it does not, and the button always within reach. Run on the offscreen
 // platform and on an X server with openbox.
 #include "desktop.h"
+#include "harness.h"
 #include "look.h"
 #include "messages.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +18,7 @@
 #include <memory>
 
 using namespace pluhar;
+using namespace pluhar::harness;
 using namespace pluhar::test;
 
 namespace {
@@ -271,11 +272,15 @@ private:
                 label->text());
             sight.TextWhole = needed.width() <= shown.width() && needed.height() <= shown.height();
         }
-        QAbstractButton* button = box->buttons().value(0);
-        if (button) {
-            const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
-            sight.ButtonReachable = sight.Room.contains(onScreen) &&
-                                    QApplication::widgetAt(onScreen.center()) == button;
+        // The window manager may still be placing the box it has just framed.
+        if (QAbstractButton* button = box->buttons().value(0)) {
+            sight.ButtonReachable = QTest::qWaitFor(
+                [&] {
+                    const QRect onScreen(button->mapToGlobal(QPoint()), button->size());
+                    return sight.Room.contains(onScreen) &&
+                           QApplication::widgetAt(onScreen.center()) == button;
+                },
+                2000);
         }
         return sight;
     }

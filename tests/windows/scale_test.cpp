@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The windows on a high-density screen: run with QT_SCALE_FACTOR set. Every window scales as a
 // whole and nothing is clipped; at twice the density the vessel picture is exactly doubled.
+#include "harness.h"
 #include "look.h"
 #include "solver.h"
-#include "support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 class ScaleTest : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The selection window: its rows, the grade boxes, the focus and what the pupil may type.
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // box answers, delivered as the window system delivers them, with the program's guarantees
 // checked after every one.
 #include "desktop.h"
-#include "grading.h"
+#include "harness.h"
 #include "look.h"
-#include "support.h"
+#include "session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +35,7 @@
 #include <vector>
 
 using namespace pluhar;
+using namespace pluhar::harness;
 using namespace pluhar::test;
 
 namespace {
@@ -146,17 +147,6 @@ constexpr int EndPatience = 100;
 // Events that answer what stands open at the end of the soak, before the program is closed.
 constexpr int WindDownLimit = 50;
 
-bool sameState(const TZadState& a, const TZadState& b) {
-    return a.Amount == b.Amount && a.FromNo == b.FromNo && a.ToNo == b.ToNo &&
-           a.MovesLeft == b.MovesLeft && a.MoveCount == b.MoveCount;
-}
-
-TZadState startOf(const TZadInfo& task) {
-    TZadState start;
-    ResetZad(task, start);
-    return start;
-}
-
 QString describe(const TZadState& state) {
     return QStringLiteral("amounts %1 %2 %3, counted %4, left %5, from %6 to %7")
         .arg(state.Amount[0])
@@ -166,18 +156,6 @@ QString describe(const TZadState& state) {
         .arg(state.MovesLeft)
         .arg(state.FromNo)
         .arg(state.ToNo);
-}
-
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
-
-QStringList logLines(const TZadForm* task) {
-    QStringList lines;
-    for (int row = 0; row < task->ListBox1->count(); ++row) {
-        lines << task->ListBox1->item(row)->text();
-    }
-    return lines;
 }
 
 // Where a window stands in AllForms(), which the activation counts follow; past the end for
@@ -283,14 +261,13 @@ QString nameOf(const QObject* object) {
 
 // What the program was last seen showing, to compare each new sight with.
 struct TaskSeen {
-    TZadState State;
+    // The task window's session: its state, its verdict and whether the counter has gone.
+    std::optional<TZadSession> Session;
     QString From;
     QString To;
     QString Line;
     QStringList Log;
-    bool OkEnabled = true;
     QString Grade;
-    bool CounterGone = false; // the moves-left counter has reached 0 once in this run
 };
 
 struct ProgramSeen {
@@ -868,8 +845,10 @@ void Monkey::CheckTask(int number) {
     }
     TZadForm* window = ZadWindow(number);
     const TZadInfo& task = window->Task();
-    const TZadState& state = window->State();
+    const TZadSession& session = window->Session();
+    const TZadState& state = session.State();
     const TaskSeen& seen = Seen.Tasks[number - 1];
+    const TZadSession& seenSession = *seen.Session;
     const QString name = nameOf(window);
     auto fail = [&](const QString& what) {
         Fail(QStringLiteral("%1 (%2): %3").arg(name, describe(state), what));
@@ -909,10 +888,11 @@ void Monkey::CheckTask(int number) {
     // The step since the last sight: an activation resets the task and nothing else; otherwise
     // any change is what the move rule makes of the texts that stood in the boxes.
     const int activations = Activations[formIndex(window)];
-    const QStringList log = logLines(window);
+    const QStringList log = LogLines(window);
     if (activations > 0) {
-        if (!sameState(state, startOf(task)) || !log.isEmpty() ||
-            !window->Label7->text().isEmpty()) {
+        TZadSession reset = seenSession;
+        reset.Reset();
+        if (session != reset || !log.isEmpty() || !window->Label7->text().isEmpty()) {
             return fail(QStringLiteral("activation did not start the task afresh"));
         }
         if (window->Edit1->text() != seen.From || window->Edit2->text() != seen.To) {
@@ -921,20 +901,20 @@ void Monkey::CheckTask(int number) {
         if (!window->Memo1->isReadOnly()) {
             return fail(QStringLiteral("the statement is editable after activation"));
         }
-    } else if (!sameState(state, seen.State) || log != seen.Log) {
-        if (!seen.OkEnabled) {
-            return fail(QStringLiteral("the task changed while OK was disabled"));
+    } else if (state != seenSession.State() || log != seen.Log) {
+        TZadSession expected = seenSession;
+        const TPressOutcome press = expected.Press(seen.From.toStdString(), seen.To.toStdString());
+        if (!press.Taken) {
+            return fail(QStringLiteral("the task changed after its verdict"));
         }
-        TZadState expected = seen.State;
-        const TMoveOutcome outcome =
-            MakeMove(task, expected, seen.From.toStdString(), seen.To.toStdString());
-        if (!sameState(state, expected)) {
-            return fail(QStringLiteral("the move rule makes %1 of '%2' and '%3'")
-                            .arg(describe(expected), seen.From, seen.To));
+        if (session != expected) {
+            return fail(QStringLiteral("the session makes %1 of '%2' and '%3'")
+                            .arg(describe(expected.State()), seen.From, seen.To));
         }
+        const TMoveOutcome& outcome = press.Move;
         QStringList expectedLog = seen.Log;
         if (outcome.Counted) {
-            expectedLog << text(outcome.LogLine);
+            expectedLog << Utf8Text(outcome.LogLine);
             ++CountedMoves;
             if (!window->Edit1->text().isEmpty() || !window->Edit2->text().isEmpty()) {
                 return fail(QStringLiteral("the input boxes were not emptied"));
@@ -945,7 +925,7 @@ void Monkey::CheckTask(int number) {
                 QStringLiteral("the log reads '%1' instead of '%2'")
                     .arg(log.join(QStringLiteral("; ")), expectedLog.join(QStringLiteral("; "))));
         }
-        const std::array<QString, 3> lineAfter{text(outcome.LineText), QString(), seen.Line};
+        const std::array<QString, 3> lineAfter{Utf8Text(outcome.LineText), QString(), seen.Line};
         const QString line = lineAfter.at(static_cast<std::size_t>(outcome.LineAction));
         if (window->Label7->text() != line) {
             return fail(QStringLiteral("the message line reads '%1' instead of '%2'")
@@ -967,10 +947,17 @@ void Monkey::CheckTask(int number) {
     if (window->Label13->text() != QString::number(state.MovesLeft)) {
         return fail(QStringLiteral("the counter shows %1").arg(window->Label13->text()));
     }
-    const bool counterGone = seen.CounterGone || state.MovesLeft <= 0;
+    const bool counterGone = session.CounterGone();
+    if (seenSession.CounterGone() && !counterGone) {
+        return fail(QStringLiteral("the session has the counter back"));
+    }
     if (window->Label12->isHidden() != counterGone || window->Label13->isHidden() != counterGone) {
-        return fail(counterGone ? QStringLiteral("the counter shows after reaching 0")
-                                : QStringLiteral("the counter is hidden before reaching 0"));
+        return fail(counterGone ? QStringLiteral("the counter shows after it has gone")
+                                : QStringLiteral("the counter is hidden while the session has it"));
+    }
+    if (!counterGone && state.MovesLeft <= 0) {
+        return fail(
+            QStringLiteral("the counter has not gone at %1 moves left").arg(state.MovesLeft));
     }
 
     // The grade box is the record of the verdict: written once, with the verdict the task
@@ -978,16 +965,16 @@ void Monkey::CheckTask(int number) {
     QLabel* gradeBox = Form2->GradeBoxes()[number - 1];
     const QString grade = gradeBox->text();
     if (grade != seen.Grade) {
-        const TZadVerdict verdict = GradeMove(task, state);
+        const TZadVerdict& verdict = session.Verdict();
         if (!seen.Grade.isEmpty()) {
             return fail(
                 QStringLiteral("the grade box changed from '%1' to '%2'").arg(seen.Grade, grade));
         }
-        if (verdict.Kind == TVerdictKind::NoVerdict || grade != text(verdict.GradeText)) {
+        if (verdict.Kind == TVerdictKind::NoVerdict || grade != Utf8Text(verdict.GradeText)) {
             return fail(QStringLiteral("the grade box shows '%1' for a verdict of '%2'")
-                            .arg(grade, text(verdict.GradeText)));
+                            .arg(grade, Utf8Text(verdict.GradeText)));
         }
-        if (window->Label7->text() != text(verdict.LineText)) {
+        if (window->Label7->text() != Utf8Text(verdict.LineText)) {
             return fail(QStringLiteral("the message line reads '%1' after the verdict")
                             .arg(window->Label7->text()));
         }
@@ -1007,6 +994,10 @@ void Monkey::CheckTask(int number) {
     const bool pressSuspended = Depth > 0 && window->isVisible();
     if (!pressSuspended && okEnabled && GradeMove(task, state).Kind != TVerdictKind::NoVerdict) {
         return fail(QStringLiteral("a verdict is earned but OK is still enabled"));
+    }
+    if (!pressSuspended && okEnabled == session.Finished()) {
+        return fail(okEnabled ? QStringLiteral("OK is enabled but the session takes no presses")
+                              : QStringLiteral("OK is disabled but the session takes presses"));
     }
 }
 
@@ -1045,9 +1036,9 @@ void Monkey::CheckBox() {
                         .arg(box->text(), nameOf(Seen.InUse)));
     }
     const TaskSeen& seen = Seen.Tasks[window->Task().Number - 1];
-    TZadState pressed = seen.State;
-    const TMoveOutcome outcome =
-        MakeMove(window->Task(), pressed, seen.From.toStdString(), seen.To.toStdString());
+    TZadSession pressed = *seen.Session;
+    const TPressOutcome press = pressed.Press(seen.From.toStdString(), seen.To.toStdString());
+    const TMoveOutcome& outcome = press.Move;
     struct ExpectedBox {
         QString Title;
         QString Text;
@@ -1056,17 +1047,16 @@ void Monkey::CheckBox() {
     };
     std::optional<ExpectedBox> expected;
     if (outcome.Kind == TMoveKind::EmptyInput) {
-        expected = {QStringLiteral("Error"), text(outcome.BoxText), QMessageBox::Critical,
+        expected = {QStringLiteral("Error"), Utf8Text(outcome.BoxText), QMessageBox::Critical,
                     QMessageBox::Ok | QMessageBox::Cancel};
     } else if (outcome.Kind == TMoveKind::NotANumber) {
-        expected = {ApplicationTitle, text(outcome.BoxText), QMessageBox::Critical,
+        expected = {ApplicationTitle, Utf8Text(outcome.BoxText), QMessageBox::Critical,
                     QMessageBox::Ok};
-    } else if (const TZadVerdict verdict = GradeMove(window->Task(), pressed);
-               outcome.Counted && verdict.Kind != TVerdictKind::NoVerdict) {
-        expected = {QStringLiteral("Information"), text(verdict.BoxText), QMessageBox::Information,
-                    QMessageBox::Ok | QMessageBox::Cancel};
+    } else if (press.Verdict.Kind != TVerdictKind::NoVerdict) {
+        expected = {QStringLiteral("Information"), Utf8Text(press.Verdict.BoxText),
+                    QMessageBox::Information, QMessageBox::Ok | QMessageBox::Cancel};
     }
-    if (!expected || !seen.OkEnabled) {
+    if (!expected || !press.Taken) {
         return Fail(QStringLiteral("%1 opened the box '%2' for a press that opens none")
                         .arg(nameOf(window), box->text()));
     }
@@ -1093,14 +1083,12 @@ void Monkey::Remember() {
     for (int number = 1; number <= TaskCount; ++number) {
         const TZadForm* window = ZadWindow(number);
         TaskSeen& seen = Seen.Tasks[number - 1];
-        seen.State = window->State();
+        seen.Session = window->Session();
         seen.From = window->Edit1->text();
         seen.To = window->Edit2->text();
         seen.Line = window->Label7->text();
-        seen.Log = logLines(window);
-        seen.OkEnabled = window->Button1->isEnabled();
+        seen.Log = LogLines(window);
         seen.Grade = Form2->GradeBoxes()[number - 1]->text();
-        seen.CounterGone = seen.CounterGone || seen.State.MovesLeft <= 0;
     }
     for (QRadioButton* radio : Form2->RadioButtons()) {
         Seen.Chosen = Seen.Chosen || radio->isChecked();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The title screen as it is drawn: its colour, the shadowed title, the two pictures, the icon.
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 
@@ -136,6 +136,13 @@ private slots:
         QCOMPARE(Form3->Label4->pos() - Form3->Label2->pos(), QPoint(-5, 1));
         QVERIFY(Form3->Label1->font().bold());
         QCOMPARE(Form3->Label1->font().pixelSize(), 40);
+    }
+
+    void theTitleStandsInTwoLines() {
+        QCOMPARE(Form3->Label1->text(), QStringLiteral("Исполнитель"));
+        QCOMPARE(Form3->Label2->text(), QStringLiteral("\"Плюхарь\""));
+        QCOMPARE(Form3->Label3->text(), Form3->Label1->text());
+        QCOMPARE(Form3->Label4->text(), Form3->Label2->text());
     }
 
     void thePicturesAreBaselineJpegsOfTheirSizes_data() {

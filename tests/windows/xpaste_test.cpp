@@ -4,8 +4,8 @@
 // this program or from another, with the other program gone, and with other formats. Run under
 // Xvfb; the clicks and keys come through the X server, with openbox as the window manager.
 #include "desktop.h"
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,6 +27,7 @@
 #include <vector>
 
 using namespace pluhar;
+using namespace pluhar::harness;
 using namespace pluhar::test;
 
 namespace {

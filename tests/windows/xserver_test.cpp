@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The program on a real X server: the title screen over the list at start, gone after five
 // seconds. Run under Xvfb; with PLUHAR_SCREENSHOTS set, the screen is saved at both moments.
+#include "harness.h"
 #include "look.h"
-#include "support.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 

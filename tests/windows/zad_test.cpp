@@ -2,9 +2,9 @@
 // The task windows played as a pupil plays them: typed commands, the picture, the log, the
 // message line, the counter, the boxes and the grades.
 #include "grading.h"
+#include "harness.h"
 #include "look.h"
 #include "solver.h"
-#include "support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,20 +15,12 @@
 #include <QTest>
 
 using namespace pluhar;
-using namespace pluhar::test;
+using namespace pluhar::harness;
 
 namespace {
 
 QString command(int from, int to) {
     return QStringLiteral("%1%2\n").arg(from).arg(to);
-}
-
-QStringList logLines(const TZadForm* task) {
-    QStringList lines;
-    for (int row = 0; row < task->ListBox1->count(); ++row) {
-        lines << task->ListBox1->item(row)->text();
-    }
-    return lines;
 }
 
 bool isSkyBlue(QRgb pixel) {
@@ -185,7 +177,7 @@ private slots:
         QCOMPARE(task->Label7->text(), QStringLiteral("Отлично!"));
         QVERIFY(!task->Button1->isEnabled());
         QCOMPARE(task->ListBox1->count(), static_cast<int>(solution.size()));
-        QCOMPARE(logLines(task).back(), QStringLiteral("%1).   %2 - %3")
+        QCOMPARE(LogLines(task).back(), QStringLiteral("%1).   %2 - %3")
                                             .arg(solution.size())
                                             .arg(solution.back().From)
                                             .arg(solution.back().To));
@@ -276,11 +268,9 @@ private slots:
         QFETCH(int, way);
         TZadForm* task = Run->OpenTask(1);
         Type(task, command(1, 1)); // "ОШИБКА" on the line, one move in the log
-        task->Edit1->setText(from);
-        task->Edit2->setText(to);
         ActivationCounter count;
         BoxCloser box(static_cast<BoxCloser::Way>(way));
-        QTest::mouseClick(task->Button1, Qt::LeftButton);
+        PressOk(task, from, to);
 
         QVERIFY(box.Seen);
         QCOMPARE(box.Title, QStringLiteral("Error"));
@@ -322,8 +312,7 @@ private slots:
         QFETCH(QString, named);
         TZadForm* task = Run->OpenTask(3);
         Type(task, command(1, 2));
-        task->Edit1->setText(from);
-        task->Edit2->setText(to);
+        EnterTexts(task, from, to);
         QCOMPARE(task->Edit1->text(), from); // no length limit
         task->Button1->setFocus();
         BoxCloser box;
@@ -372,10 +361,8 @@ private slots:
         bool listHidden = false;
         QTimer::singleShot(0, task, [&] {
             Type(task, before);
-            task->Edit1->setText(from);
-            task->Edit2->setText(to);
             BoxCloser box;
-            QTest::mouseClick(task->Button1, Qt::LeftButton);
+            PressOk(task, from, to);
             boxTitle = box.Title;
             // Whatever the closed box left for the event loop runs now.
             QTest::qWait(20);
@@ -403,7 +390,7 @@ private slots:
         QCOMPARE(task->Edit1->selectedText(), QStringLiteral("4"));
         // One keystroke replaces the selected text.
         Type(task, command(1, 2));
-        QCOMPARE(logLines(task), QStringList{"1).   1 - 2"});
+        QCOMPARE(LogLines(task), QStringList{"1).   1 - 2"});
         QCOMPARE(task->Label7->text(), QString());
     }
 
@@ -411,7 +398,7 @@ private slots:
         TZadForm* task = Run->OpenTask(1);
         Type(task, command(2, 2));
         QCOMPARE(task->Label7->text(), QStringLiteral("ОШИБКА"));
-        QCOMPARE(logLines(task), QStringList{"1).   2 - 2"});
+        QCOMPARE(LogLines(task), QStringList{"1).   2 - 2"});
         QCOMPARE(task->Edit1->text(), QString());
         QCOMPARE(task->Edit2->text(), QString());
         QCOMPARE(task->Label13->text(), QStringLiteral("6"));
@@ -471,8 +458,7 @@ private slots:
         TZadForm* task = Run->OpenTask(6);
         Type(task, command(1, 3));
         Type(task, command(3, 3));
-        task->Edit1->setText(QStringLiteral("7"));
-        task->Edit2->setText(QStringLiteral("x"));
+        EnterTexts(task, QStringLiteral("7"), QStringLiteral("x"));
         QTest::mouseClick(task->Button2, Qt::LeftButton);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
 

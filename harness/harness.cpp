@@ -1,15 +1,23 @@
 // SPDX-License-Identifier: MIT
-// What the window tests share.
-#include "support.h"
+// Driving the running program as a pupil does.
+#include "harness.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 
-namespace pluhar::test {
+namespace pluhar::harness {
+
+void UseOffscreenPlatformByDefault() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
 
 ProgramRun::ProgramRun() : Windows(std::make_unique<Program>()) {
     Form2->MakeVisible();
@@ -23,6 +31,24 @@ TZadForm* ProgramRun::OpenTask(int number) {
     QTest::mouseClick(Form2->RadioButtons().at(number - 1), Qt::LeftButton);
     QTest::mouseClick(Form2->Button1, Qt::LeftButton);
     return ZadWindow(number);
+}
+
+void EnterTexts(TZadForm* task, const QString& from, const QString& to) {
+    task->Edit1->setText(from);
+    task->Edit2->setText(to);
+}
+
+void PressOk(TZadForm* task, const QString& from, const QString& to) {
+    EnterTexts(task, from, to);
+    QTest::mouseClick(task->Button1, Qt::LeftButton);
+}
+
+QStringList LogLines(const TZadForm* task) {
+    QStringList lines;
+    for (int row = 0; row < task->ListBox1->count(); ++row) {
+        lines << task->ListBox1->item(row)->text();
+    }
+    return lines;
 }
 
 ActivationCounter::ActivationCounter() {
@@ -83,6 +109,22 @@ void BoxCloser::Poll() {
     }
 }
 
+BoxAnswerer::BoxAnswerer() {
+    qApp->installEventFilter(this);
+}
+
+bool BoxAnswerer::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box && event->type() == QEvent::Show) {
+        // Answered from the box's own loop, once it runs.
+        QTimer::singleShot(0, box, [this, box] {
+            ++Answered;
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
+    return false;
+}
+
 void Type(Form* form, const QString& keys) {
     for (QChar key : keys) {
         QWidget* target = FocusOf(form);
@@ -98,4 +140,4 @@ QWidget* FocusOf(const Form* form) {
     return form->focusWidget();
 }
 
-} // namespace pluhar::test
+} // namespace pluhar::harness

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What the window tests share: a started program, activation counters, a closer for message
-// boxes and typing as a pupil types.
+// Driving the running program as a pupil does, for the window tests, the benchmarks and the
+// tools: the program started as its entry starts it, a task opened, texts typed and OK pressed,
+// message boxes answered, and what the windows show read back.
 #pragma once
 
 #include "program.h"
@@ -15,7 +16,10 @@
 #include <map>
 #include <memory>
 
-namespace pluhar::test {
+namespace pluhar::harness {
+
+// Call before the QApplication exists: the offscreen platform unless another one is asked for.
+void UseOffscreenPlatformByDefault();
 
 // The program as its entry starts it: the eight windows, then the main window made visible.
 class ProgramRun {
@@ -24,11 +28,19 @@ public:
     // The title screen's timer fires at once, as after five seconds.
     void EndSplash();
     // Opens task `number` from the selection window as the pupil does.
-    TZadForm* OpenTask(int number);
+    static TZadForm* OpenTask(int number);
 
 private:
     std::unique_ptr<Program> Windows;
 };
+
+// Puts the texts into the from and to boxes, as a paste does: each change moves the focus on.
+void EnterTexts(TZadForm* task, const QString& from, const QString& to);
+// The texts into the two boxes, then a click on OK.
+void PressOk(TZadForm* task, const QString& from, const QString& to);
+
+// The lines of the task window's log, top to bottom.
+QStringList LogLines(const TZadForm* task);
 
 // Counts the runs of each form's activation handler.
 class ActivationCounter : public QObject {
@@ -64,6 +76,17 @@ private:
     std::function<void()> WhileOpen;
 };
 
+// Answers every message box with its OK button as soon as it is on the screen, for as long as
+// it lives, as a pupil who reads nothing.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer();
+    int Answered = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // Sends each character as a key press to whatever control of `form` has the focus; "\n" is
 // the Enter key.
 void Type(Form* form, const QString& keys);
@@ -71,4 +94,4 @@ void Type(Form* form, const QString& keys);
 // Where the keyboard focus of `form` is.
 QWidget* FocusOf(const Form* form);
 
-} // namespace pluhar::test
+} // namespace pluhar::harness

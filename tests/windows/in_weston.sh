@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs a command inside a Wayland session of its own: weston on its headless output, with
+# Xwayland, its runtime folder in a temporary folder. The command sees WAYLAND_DISPLAY and
+# DISPLAY as in a desktop's Wayland session, and no platform chosen. Whatever happens, weston
+# and the X server it started are stopped and the folder removed. Without weston or Xwayland
+# the test is reported as skipped (exit status 77).
+#   in_weston.sh COMMAND [ARGUMENT ...]     (the command is ended after PLUHAR_WESTON_TIMEOUT s)
+set -uo pipefail
+
+for program in weston Xwayland weston-screenshooter; do
+    if ! command -v "$program" >/dev/null 2>&1; then
+        echo "SKIPPED: $program is not installed (scripts/install-deps installs it)"
+        exit 77
+    fi
+done
+
+folder=$(mktemp -d "${TMPDIR:-/tmp}/pluhar-weston.XXXXXX")
+weston_pid=
+command_pid=
+stop() {
+    if [[ -n $command_pid ]]; then
+        kill -TERM "$command_pid" 2>/dev/null
+        wait "$command_pid" 2>/dev/null
+    fi
+    if [[ -n $weston_pid ]]; then
+        # weston and the X server it started run in a process group of their own.
+        kill -TERM -- "-$weston_pid" 2>/dev/null
+        for _ in $(seq 50); do
+            kill -0 -- "-$weston_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL -- "-$weston_pid" 2>/dev/null
+    fi
+    rm -rf "$folder"
+}
+trap stop EXIT
+trap 'exit 1' INT TERM HUP
+
+export XDG_RUNTIME_DIR=$folder/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+socket=pluhar-test
+# The desktop shell without its fades and zooms, so that a picture of the screen shows the
+# windows as they stand, not half-way through an animation.
+cat >"$folder/weston.ini" <<'END'
+[shell]
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+END
+# --debug lets weston-screenshooter read the output. weston ends itself after a while should
+# this script be killed before it can stop it.
+setsid timeout 600 weston --config="$folder/weston.ini" --backend=headless-backend.so \
+    --use-pixman --width=1280 --height=1024 --xwayland --debug --idle-time=0 \
+    --socket=$socket --log="$folder/weston.log" &
+weston_pid=$!
+
+display=
+for _ in $(seq 100); do
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$folder/weston.log" \
+        2>/dev/null)
+    [[ -n $display && -S $XDG_RUNTIME_DIR/$socket ]] && break
+    kill -0 "$weston_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z $display || ! -S $XDG_RUNTIME_DIR/$socket ]]; then
+    echo "weston did not start; its log:"
+    cat "$folder/weston.log" 2>/dev/null
+    exit 1
+fi
+
+# In the background, so that a signal to this script is handled at once, not when the command
+# ends. The command's own time limit lies within CTest's, so the script always stops weston.
+cd "$folder" || exit 1
+WAYLAND_DISPLAY=$socket DISPLAY=$display timeout -k 5 "${PLUHAR_WESTON_TIMEOUT:-90}" "$@" &
+command_pid=$!
+wait "$command_pid"
+status=$?
+command_pid=
+if ((status != 0)); then
+    echo "weston's log:"
+    cat "$folder/weston.log"
+fi
+exit $status
