@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// The desktop around the program in the tests.
+#include "desktop.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+namespace pluhar::test {
+
+WindowManager::WindowManager() {
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !openbox.isEmpty()) {
+        Process.start(openbox, {QStringLiteral("--sm-disable")});
+        Process.waitForStarted(DesktopTimeout);
+    }
+}
+
+WindowManager::~WindowManager() {
+    if (Process.state() == QProcess::NotRunning) {
+        return;
+    }
+    Process.terminate();
+    if (!Process.waitForFinished(DesktopTimeout)) {
+        Process.kill();
+        Process.waitForFinished(DesktopTimeout);
+    }
+}
+
+bool WindowManager::ReadyForInput(QWidget* window) const {
+    if (!QTest::qWaitForWindowExposed(window)) {
+        return false;
+    }
+    if (Running() &&
+        !QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); },
+                         DesktopTimeout)) {
+        return false;
+    }
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, DesktopTimeout);
+}
+
+bool DropOnto(QWidget* window, QPoint at, const QMimeData* data) {
+    QWidget* target = window->childAt(at);
+    if (!target) {
+        target = window;
+    }
+    while (!target->acceptDrops() && !target->isWindow()) {
+        target = target->parentWidget();
+    }
+    if (!target->acceptDrops()) {
+        return false;
+    }
+    const QPoint inTarget = target->mapFrom(window, at);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(inTarget, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDragMoveEvent move(inTarget, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        return false;
+    }
+    QDropEvent drop(QPointF(inTarget), actions, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace pluhar::test
