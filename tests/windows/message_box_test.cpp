@@ -189,12 +189,12 @@ private slots:
         TZadForm* task = run.OpenTask(3);
         const QString from = inToBox ? QStringLiteral("1") : bad;
         const QString to = inToBox ? bad : QStringLiteral("1");
-        task->Edit1->setText(from);
-        task->Edit2->setText(to);
-        task->Button1->setFocus();
+        task->Controls().Edit1->setText(from);
+        task->Controls().Edit2->setText(to);
+        task->Controls().Button1->setFocus();
         BoxSight sight;
         BoxCloser closer(BoxCloser::Way::OkButton, [&] { sight = Measure(); });
-        QTest::keyClick(task->Button1, Qt::Key_Return);
+        QTest::keyClick(task->Controls().Button1, Qt::Key_Return);
 
         QVERIFY(closer.Seen);
         QVERIFY(sight.Seen);
@@ -213,10 +213,10 @@ private slots:
         } else {
             verifyShortened(sight.Text, whole, 1, whole.size() - NumberSuffix.size());
         }
-        QCOMPARE(task->Edit1->text(), from);
-        QCOMPARE(task->Edit2->text(), to);
-        QCOMPARE(FocusOf(task), task->Button1);
-        QCOMPARE(task->ListBox1->count(), 0);
+        QCOMPARE(task->Controls().Edit1->text(), from);
+        QCOMPARE(task->Controls().Edit2->text(), to);
+        QCOMPARE(FocusOf(task), task->Controls().Button1);
+        QCOMPARE(task->Controls().ListBox1->count(), 0);
     }
 
     // The other boxes shorten their whole text the same way; no text of the program is that

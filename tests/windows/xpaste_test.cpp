@@ -163,11 +163,11 @@ private slots:
 
         TZadForm* task = run.OpenTask(1);
         QVERIFY(Desktop->ReadyForInput(task));
-        const QString statement = task->Memo1->toPlainText();
-        const QString copied = SelectFirstWord(task->Memo1);
-        QVERIFY(DragSelection(task->Memo1, task->Edit1));
-        QTRY_COMPARE(task->Edit1->text(), copied);
-        QCOMPARE(task->Memo1->toPlainText(), statement);
+        const QString statement = task->Controls().Memo1->toPlainText();
+        const QString copied = SelectFirstWord(task->Controls().Memo1);
+        QVERIFY(DragSelection(task->Controls().Memo1, task->Controls().Edit1));
+        QTRY_COMPARE(task->Controls().Edit1->text(), copied);
+        QCOMPARE(task->Controls().Memo1->toPlainText(), statement);
         QVERIFY(task->isVisible());
     }
 
@@ -201,8 +201,8 @@ private slots:
         }
         TZadForm* task = run.OpenTask(2);
         QVERIFY(Desktop->ReadyForInput(task));
-        const std::vector<QWidget*> taskControls{task->Memo1, task->ListBox1, task->Edit1,
-                                                 task->Edit2};
+        const std::vector<QWidget*> taskControls{task->Controls().Memo1, task->Controls().ListBox1,
+                                                 task->Controls().Edit1, task->Controls().Edit2};
         for (Action action : AllActions) {
             for (QWidget* control : taskControls) {
                 PasteInto(control, taskControls, action, content);
