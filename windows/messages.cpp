@@ -2,7 +2,6 @@
 // The modal message boxes the task windows open.
 #include "messages.h"
 
-#include "form.h"
 #include "look.h"
 
 #include <QFontMetrics>
@@ -13,6 +12,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +26,15 @@ const QChar Ellipsis(0x2026);
 // A message box that fits its screen. The toolkit sizes a box to its text, up to many screens
 // tall for a long text with blanks or many lines, and with a word wider than the box cut off
 // unseen; this box cuts down the part of its text that may be shortened until the box fits and
-// the text is shown whole, then centres itself again.
+// the text is shown whole. It centres its frame on the screen itself: the toolkit's own
+// placement guesses the frame and, under a window manager, puts the box tens of pixels off.
 class FittedBox final : public QMessageBox {
 public:
+    // `frame`: the frame the window system is expected to draw around the box.
     FittedBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
-              qsizetype first, qsizetype last)
+              qsizetype first, qsizetype last, QMargins frame)
         : QMessageBox(icon, title, QString(), buttons), Whole(text), First(first), Last(last),
-          Kept(last - first) {
+          Kept(last - first), Frame(frame) {
         setTextFormat(Qt::PlainText);
         // However it is wrapped, a text longer than the largest screen can show cannot fit;
         // laying it out whole would only keep the program waiting.
@@ -48,18 +50,20 @@ protected:
     void showEvent(QShowEvent* event) override {
         // Sized and placed by the toolkit first, so that the box is on the screen it opens on.
         QMessageBox::showEvent(event);
-        bool shortened = false;
         for (double scale = Shortfall(); scale < 1.0 && Kept > 0; scale = Shortfall()) {
             // The box's height and a word's width grow with the characters kept; a little less
             // than the shortfall's share, so that the rounds are few.
             Kept = std::min(Kept - 1, static_cast<qsizetype>(std::floor(Kept * scale * 0.9)));
             Kept = std::max<qsizetype>(Kept, 0);
             setText(ShortenedText(Whole, First, Last, Kept));
-            shortened = true;
         }
-        if (shortened) {
-            adjustPosition(parentWidget());
-        }
+        // Still before the box is on the screen, so it appears where it stays. The frame is
+        // not the box's own yet, so the place is given to the box inside it.
+        const QRect room = screen()->availableGeometry();
+        const QSize outer = size().grownBy(Frame);
+        const QPoint frameTopLeft(room.x() + (room.width() - outer.width()) / 2,
+                                  room.y() + (room.height() - outer.height()) / 2);
+        setGeometry({frameTopLeft + QPoint(Frame.left(), Frame.top()), size()});
     }
 
 private:
@@ -68,8 +72,7 @@ private:
     double Shortfall() {
         layout()->activate();
         const QRect room = screen()->availableGeometry();
-        const QSize outer(width() + FrameAllowance::Left + FrameAllowance::Right,
-                          height() + FrameAllowance::Top + FrameAllowance::Bottom);
+        const QSize outer = size().grownBy(Frame);
         double scale =
             std::min(share(room.width(), outer.width()), share(room.height(), outer.height()));
         if (const auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -91,12 +94,20 @@ private:
     qsizetype First;
     qsizetype Last;
     qsizetype Kept;
+    QMargins Frame;
 };
+
+// A box is framed as the window that opened it is; that window is on the screen, so the window
+// system has told its frame (none on a platform without one).
+QMargins FrameOf(const QWidget* owner) {
+    const QWindow* window = owner ? owner->windowHandle() : nullptr;
+    return window && window->isVisible() ? window->frameMargins() : QMargins();
+}
 
 void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
              QMessageBox::StandardButtons buttons, qsizetype first, qsizetype last) {
     // Without a parent the box centres itself on the screen rather than over the window.
-    FittedBox box(icon, title, text, buttons, first, last);
+    FittedBox box(icon, title, text, buttons, first, last, FrameOf(owner));
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::ApplicationModal);
     // The forms take no part in quitting; a parentless box would otherwise be the program's

@@ -187,6 +187,8 @@ private slots:
         ProgramRun run;
         run.EndSplash();
         TZadForm* task = run.OpenTask(3);
+        // On the screen and framed, as a task window is by the time the pupil presses OK.
+        QVERIFY(Desktop->ReadyForInput(task));
         const QString from = inToBox ? QStringLiteral("1") : bad;
         const QString to = inToBox ? bad : QStringLiteral("1");
         task->Controls().Edit1->setText(from);
@@ -206,7 +208,7 @@ private slots:
                                                                   .arg(sight.Outer.y())));
         QVERIFY(sight.TextWhole);
         QVERIFY(sight.ButtonReachable);
-        VerifyCentred(closer);
+        QVERIFY(closer.Centred);
         const QString whole = "'" + bad + NumberSuffix;
         if (fits) {
             QCOMPARE(sight.Text, whole);
@@ -239,7 +241,10 @@ private slots:
         QVERIFY(sight.Room.contains(sight.Outer));
         QVERIFY(sight.TextWhole);
         QVERIFY(sight.ButtonReachable);
-        VerifyCentred(closer);
+        // Without a window that opened it, the box cannot know the frame it will get.
+        if (!Desktop->Running()) {
+            QVERIFY(closer.Centred);
+        }
         if (text.size() < 100) {
             QCOMPARE(sight.Text, text);
         } else {
@@ -248,13 +253,6 @@ private slots:
     }
 
 private:
-    // Where a window manager runs, it places the frame itself.
-    void VerifyCentred(const BoxCloser& closer) {
-        if (!Desktop->Running()) {
-            QVERIFY(closer.Centred);
-        }
-    }
-
     BoxSight Measure() {
         BoxSight sight;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
