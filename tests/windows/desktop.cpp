@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTest>
@@ -14,8 +15,15 @@ namespace pluhar::test {
 WindowManager::WindowManager() {
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !openbox.isEmpty()) {
-        Process.start(openbox, {QStringLiteral("--sm-disable")});
-        Process.waitForStarted(DesktopTimeout);
+        // Started is not yet managing: a window mapped before that is never framed. Openbox
+        // runs its start-up command once it manages the screen.
+        const QString ready = Folder.filePath(QStringLiteral("managing"));
+        Process.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                QStringLiteral("touch '%1'").arg(ready)});
+        if (!Process.waitForStarted(DesktopTimeout) ||
+            !QTest::qWaitFor([&] { return QFile::exists(ready); }, DesktopTimeout)) {
+            qWarning("openbox did not start managing the screen");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QTemporaryDir>
 
 class QMimeData;
 class QWidget;
@@ -27,6 +28,7 @@ public:
     bool ReadyForInput(QWidget* window) const;
 
 private:
+    QTemporaryDir Folder;
     QProcess Process;
 };
 
