@@ -80,9 +80,6 @@ void BoxCloser::Poll() {
     Text = box->text();
     Icon = box->icon();
     ApplicationModal = box->windowModality() == Qt::ApplicationModal;
-    const QPoint offCentre =
-        box->frameGeometry().center() - box->screen()->availableGeometry().center();
-    Centred = offCentre.manhattanLength() <= 2;
     for (QAbstractButton* button : box->buttons()) {
         Buttons << button->text().remove(QLatin1Char('&'));
     }
@@ -90,6 +87,11 @@ void BoxCloser::Poll() {
     if (WhileOpen) {
         WhileOpen();
     }
+    // After what the test does while the box is open, which may wait for a window manager to
+    // frame it.
+    const QPoint offCentre =
+        box->frameGeometry().center() - box->screen()->availableGeometry().center();
+    Centred = offCentre.manhattanLength() <= 2;
     switch (CloseWay) {
     case Way::OkButton:
         box->button(QMessageBox::Ok)->click();

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Rectangles and self-sizing labels.
+// Rectangles, self-sizing labels, buttons and text boxes.
 #include "controls.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,35 @@
 #include <limits>
 
 namespace pluhar {
+
+namespace {
+
+// A multi-line box that takes in only data that has something in it. The toolkit's insertion
+// looks at the first format of what it is handed without asking whether there is any; on X the
+// primary selection and the clipboard come with no formats at all when nothing is selected or
+// copied anywhere (or the program that held it has gone), and a middle click or a keyboard
+// paste would then end the program.
+class MemoBox final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        return holdsSomething(source) && QPlainTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (holdsSomething(source)) {
+            QPlainTextEdit::insertFromMimeData(source);
+        }
+    }
+
+private:
+    static bool holdsSomething(const QMimeData* source) {
+        return source && !source->formats().isEmpty();
+    }
+};
+
+} // namespace
 
 Shape::Shape(QWidget* parent, const QString& name, QRect bounds, QColor fill,
              std::optional<QColor> outline)
@@ -102,7 +132,7 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     for (std::string_view line : lines) {
         entries << Utf8Text(line);
     }
-    auto* memo = new QPlainTextEdit(parent);
+    auto* memo = new MemoBox(parent);
     memo->setObjectName(name);
     memo->setGeometry(bounds);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The graphic controls the windows are built from: rectangles and self-sizing labels.
+// The controls the windows are built from: rectangles, self-sizing labels, buttons and text boxes.
 #pragma once
 
 #include <QColor>
@@ -67,7 +67,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, QRect bounds, cons
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds);
 
 // A multi-line text box showing one entry per line, wrapping long entries at blanks, without
-// scroll bars; Tab leaves it rather than typing a tab.
+// scroll bars; Tab leaves it rather than typing a tab. What is pasted, dropped or middle-clicked
+// into it goes in where there is something to take in, and nothing happens otherwise.
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
                          std::span<const std::string_view> lines, const QColor& background);
 

@@ -4,19 +4,111 @@
 
 #include "look.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pluhar {
 
 namespace {
 
+const QChar Ellipsis(0x2026);
+
+// A message box that fits its screen. The toolkit sizes a box to its text, up to many screens
+// tall for a long text with blanks or many lines, and with a word wider than the box cut off
+// unseen; this box cuts down the part of its text that may be shortened until the box fits and
+// the text is shown whole. It centres its frame on the screen itself: the toolkit's own
+// placement guesses the frame and, under a window manager, puts the box tens of pixels off.
+class FittedBox final : public QMessageBox {
+public:
+    // `frame`: the frame the window system is expected to draw around the box.
+    FittedBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+              qsizetype first, qsizetype last, QMargins frame)
+        : QMessageBox(icon, title, QString(), buttons), Whole(text), First(first), Last(last),
+          Kept(last - first), Frame(frame) {
+        setTextFormat(Qt::PlainText);
+        // However it is wrapped, a text longer than the largest screen can show cannot fit;
+        // laying it out whole would only keep the program waiting.
+        QSize largest;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            largest = largest.expandedTo(screen->availableGeometry().size());
+        }
+        Kept = std::min(Kept, MostCharactersShown(text.mid(first, last - first), font(), largest));
+        setText(ShortenedText(Whole, First, Last, Kept));
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // Sized and placed by the toolkit first, so that the box is on the screen it opens on.
+        QMessageBox::showEvent(event);
+        for (double scale = Shortfall(); scale < 1.0 && Kept > 0; scale = Shortfall()) {
+            // The box's height and a word's width grow with the characters kept; a little less
+            // than the shortfall's share, so that the rounds are few.
+            Kept = std::min(Kept - 1, static_cast<qsizetype>(std::floor(Kept * scale * 0.9)));
+            Kept = std::max<qsizetype>(Kept, 0);
+            setText(ShortenedText(Whole, First, Last, Kept));
+        }
+        // Still before the box is on the screen, so it appears where it stays. The frame is
+        // not the box's own yet, so the place is given to the box inside it.
+        const QRect room = screen()->availableGeometry();
+        const QSize outer = size().grownBy(Frame);
+        const QPoint frameTopLeft(room.x() + (room.width() - outer.width()) / 2,
+                                  room.y() + (room.height() - outer.height()) / 2);
+        setGeometry({frameTopLeft + QPoint(Frame.left(), Frame.top()), size()});
+    }
+
+private:
+    // How much of the box fits where it must: 1 or more where all of it does, else the least
+    // share of the room it has that any of its measures would need.
+    double Shortfall() {
+        layout()->activate();
+        const QRect room = screen()->availableGeometry();
+        const QSize outer = size().grownBy(Frame);
+        double scale =
+            std::min(share(room.width(), outer.width()), share(room.height(), outer.height()));
+        if (const auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const QRect shown = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(
+                shown, static_cast<int>(label->alignment()) | Qt::TextWordWrap | Qt::TextExpandTabs,
+                label->text());
+            scale = std::min({scale, share(shown.width(), needed.width()),
+                              share(shown.height(), needed.height())});
+        }
+        return scale;
+    }
+
+    static double share(int room, int needed) {
+        return needed <= room ? 1.0 : static_cast<double>(room) / needed;
+    }
+
+    QString Whole;
+    qsizetype First;
+    qsizetype Last;
+    qsizetype Kept;
+    QMargins Frame;
+};
+
+// A box is framed as the window that opened it is; that window is on the screen, so the window
+// system has told its frame (none on a platform without one).
+QMargins FrameOf(const QWidget* owner) {
+    const QWindow* window = owner ? owner->windowHandle() : nullptr;
+    return window && window->isVisible() ? window->frameMargins() : QMargins();
+}
+
 void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
-             QMessageBox::StandardButtons buttons) {
+             QMessageBox::StandardButtons buttons, qsizetype first, qsizetype last) {
     // Without a parent the box centres itself on the screen rather than over the window.
-    QMessageBox box(icon, title, text, buttons);
+    FittedBox box(icon, title, text, buttons, first, last, FrameOf(owner));
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     // The forms take no part in quitting; a parentless box would otherwise be the program's
     // last window, and closing it would make the toolkit quit and close the task window.
@@ -33,20 +125,64 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     }
 }
 
+void showWholeTextBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,
+                      const QString& text, QMessageBox::StandardButtons buttons) {
+    showBox(owner, icon, title, text, buttons, 0, text.size());
+}
+
 } // namespace
 
 void ShowErrorDialog(QWidget* owner, const QString& text) {
-    showBox(owner, QMessageBox::Critical, QStringLiteral("Error"), text,
-            QMessageBox::Ok | QMessageBox::Cancel);
+    showWholeTextBox(owner, QMessageBox::Critical, QStringLiteral("Error"), text,
+                     QMessageBox::Ok | QMessageBox::Cancel);
 }
 
 void ShowInformationDialog(QWidget* owner, const QString& text) {
-    showBox(owner, QMessageBox::Information, QStringLiteral("Information"), text,
-            QMessageBox::Ok | QMessageBox::Cancel);
+    showWholeTextBox(owner, QMessageBox::Information, QStringLiteral("Information"), text,
+                     QMessageBox::Ok | QMessageBox::Cancel);
 }
 
 void ShowNumberErrorBox(QWidget* owner, const QString& text) {
-    showBox(owner, QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok);
+    // The pupil's text stands between the first and the last quote; the rest is the box's own.
+    const qsizetype open = text.indexOf(QLatin1Char('\''));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
+    if (open < 0 || close <= open) {
+        return showWholeTextBox(owner, QMessageBox::Critical, ApplicationTitle, text,
+                                QMessageBox::Ok);
+    }
+    showBox(owner, QMessageBox::Critical, ApplicationTitle, text, QMessageBox::Ok, open + 1, close);
+}
+
+QString ShortenedText(const QString& text, qsizetype first, qsizetype last, qsizetype keep) {
+    if (last - first <= keep) {
+        return text;
+    }
+    qsizetype headEnd = first + keep - keep / 2;
+    qsizetype tailStart = last - keep / 2;
+    if (headEnd > first && text.at(headEnd - 1).isHighSurrogate()) {
+        --headEnd;
+    }
+    if (tailStart < last && text.at(tailStart).isLowSurrogate()) {
+        ++tailStart;
+    }
+    return text.left(headEnd) + Ellipsis + text.mid(tailStart);
+}
+
+qsizetype MostCharactersShown(const QString& text, const QFont& font, QSize size) {
+    const QFontMetrics metrics(font);
+    QHash<char16_t, int> advances;
+    int narrowest = std::max(size.width(), 1);
+    for (QChar character : text) {
+        auto found = advances.constFind(character.unicode());
+        if (found == advances.constEnd()) {
+            found = advances.insert(character.unicode(), metrics.horizontalAdvance(character));
+            narrowest = std::min(narrowest, *found);
+        }
+    }
+    // Every character takes at least a pixel, even one that the font draws with no width.
+    const qsizetype perLine = size.width() / std::max(narrowest, 1) + 1;
+    const qsizetype lines = size.height() / std::max(metrics.lineSpacing(), 1) + 1;
+    return perLine * lines;
 }
 
 } // namespace pluhar

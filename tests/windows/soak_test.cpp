@@ -2,16 +2,20 @@
 // A seeded monkey over the whole program: tens of thousands of random keys, clicks, closes and
 // box answers, delivered as the window system delivers them, with the program's guarantees
 // checked after every one.
+#include "desktop.h"
 #include "harness.h"
 #include "look.h"
 #include "session.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -32,6 +36,7 @@
 
 using namespace pluhar;
 using namespace pluhar::harness;
+using namespace pluhar::test;
 
 namespace {
 
@@ -71,7 +76,11 @@ enum class Kind {
     Backspace,
     Click,
     Close,
-    SplashTimer
+    SplashTimer,
+    MiddleClick,
+    DropText,
+    PasteEmpty,
+    PasteNonText
 };
 
 // Where the keyboard focus is decides how likely each kind of event is. In a task window it
@@ -95,7 +104,12 @@ struct EventKind {
 // soon; digits 1 to 3 come more often than other digits, so that commands sometimes make
 // sense even from an untidy pupil. Closes are rare, since closing the list ends the run. Blanks
 // include the no-break space, which is no blank to the move rule.
-constexpr std::array<EventKind, 13> EventKinds{{
+//
+// The mouse's other button and the clipboard: a middle click pastes X's selection where there
+// is one; text is dropped from another program; Ctrl+V pastes from a clipboard that holds
+// nothing (no format at all, as X hands over when nothing is copied anywhere) or only an image
+// or html. A tidy pupil does none of these while playing.
+constexpr std::array<EventKind, 17> EventKinds{{
     {Kind::VesselNumber, "vessel number", {0, 0, 300, 0, 0, 0}, u"123", Qt::Key_unknown},
     {Kind::Digit,
      "digit",
@@ -113,6 +127,10 @@ constexpr std::array<EventKind, 13> EventKinds{{
     {Kind::Click, "click", {250, 100, 60, 100, 100, 50}, nullptr, Qt::Key_unknown},
     {Kind::Close, "close", {2, 3, 1, 20, 30, 3}, nullptr, Qt::Key_unknown},
     {Kind::SplashTimer, "splash timer", {}, nullptr, Qt::Key_unknown},
+    {Kind::MiddleClick, "middle click", {30, 15, 0, 15, 10, 5}, nullptr, Qt::Key_unknown},
+    {Kind::DropText, "drop", {15, 10, 0, 10, 5, 5}, u"1231 x", Qt::Key_unknown},
+    {Kind::PasteEmpty, "paste of nothing", {5, 8, 0, 5, 5, 3}, nullptr, Qt::Key_V},
+    {Kind::PasteNonText, "paste of no text", {5, 8, 0, 5, 5, 3}, nullptr, Qt::Key_V},
 }};
 
 const EventKind& kindRow(Kind kind) {
@@ -290,7 +308,14 @@ private:
     Kind PickKind();
     Where FocusIsIn() const;
     void PressKey(const EventKind& kind);
-    void Click();
+    struct Aim {
+        QWidget* Window;
+        QPoint At;
+    };
+    std::optional<Aim> AimAtAControl(Kind kind, const QString& what);
+    void Click(Kind kind, Qt::MouseButton button);
+    void Drop();
+    void Paste(Kind kind);
     void CloseAWindow();
     Kind WindDown();
     void Record(Kind kind, QObject* target, const QString& what);
@@ -438,7 +463,17 @@ Kind Monkey::Perform() {
     const EventKind& row = kindRow(kind);
     switch (kind) {
     case Kind::Click:
-        Click();
+        Click(kind, Qt::LeftButton);
+        break;
+    case Kind::MiddleClick:
+        Click(kind, Qt::MiddleButton);
+        break;
+    case Kind::DropText:
+        Drop();
+        break;
+    case Kind::PasteEmpty:
+    case Kind::PasteNonText:
+        Paste(kind);
         break;
     case Kind::Close:
         CloseAWindow();
@@ -517,19 +552,18 @@ void Monkey::PressKey(const EventKind& kind) {
     }
 }
 
-// A click somewhere on a control of a visible window, through the window system: a window
-// that a modal box blocks gets nothing, and a window clicked into becomes the active one.
-void Monkey::Click() {
+// Somewhere on a control of a visible window, for a click or a drop; recorded as `kind`.
+std::optional<Monkey::Aim> Monkey::AimAtAControl(Kind kind, const QString& what) {
     const std::vector<QWidget*> windows = visibleWindows();
     if (windows.empty()) {
-        Record(Kind::Click, nullptr, QStringLiteral("on no window"));
-        return;
+        Record(kind, nullptr, what + QStringLiteral("on no window"));
+        return std::nullopt;
     }
     QWidget* window = windows[Below(static_cast<std::uint32_t>(windows.size()))];
     const std::vector<QWidget*> controls = controlsOf(window);
     if (controls.empty()) {
-        Record(Kind::Click, nullptr, QStringLiteral("on %1 with no controls").arg(nameOf(window)));
-        return;
+        Record(kind, nullptr, what + QStringLiteral("on %1 with no controls").arg(nameOf(window)));
+        return std::nullopt;
     }
     std::uint32_t total = 0;
     for (const QWidget* candidate : controls) {
@@ -551,17 +585,72 @@ void Monkey::Click() {
     QPoint at = control->mapTo(window, inside);
     at.setX(std::clamp(at.x(), 0, window->width() - 1));
     at.setY(std::clamp(at.y(), 0, window->height() - 1));
-    Record(Kind::Click, window->childAt(at),
-           QStringLiteral("%1/%2 at %3,%4")
-               .arg(nameOf(window), nameOf(control))
-               .arg(at.x())
-               .arg(at.y()));
+    Record(kind, window->childAt(at),
+           what + QStringLiteral("%1/%2 at %3,%4")
+                      .arg(nameOf(window), nameOf(control))
+                      .arg(at.x())
+                      .arg(at.y()));
+    return Aim{window, at};
+}
+
+// A click somewhere on a control of a visible window, through the window system: a window
+// that a modal box blocks gets nothing, and a window clicked into becomes the active one.
+void Monkey::Click(Kind kind, Qt::MouseButton button) {
+    const std::optional<Aim> aim = AimAtAControl(kind, QString());
+    if (!aim) {
+        return;
+    }
+    QWidget* window = aim->Window;
     QWidget* modal = QApplication::activeModalWidget();
     const bool blocked = modal && modal != window;
     if (!blocked && QGuiApplication::focusWindow() != window->windowHandle()) {
         window->windowHandle()->requestActivate();
     }
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(window->windowHandle(), button, {}, aim->At);
+}
+
+// A word or two dragged from another program and let go over a control. The monkey lets go
+// only over windows that no box blocks, as a pupil cannot reach the others either.
+void Monkey::Drop() {
+    const QString characters = QString::fromUtf16(kindRow(Kind::DropText).Characters);
+    QString dropped;
+    for (std::uint32_t length = 1 + Below(3); length > 0; --length) {
+        dropped += characters.at(Below(static_cast<std::uint32_t>(characters.size())));
+    }
+    const std::optional<Aim> aim =
+        AimAtAControl(Kind::DropText, QStringLiteral("'%1' ").arg(dropped));
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!aim || (modal && modal != aim->Window)) {
+        return;
+    }
+    QMimeData data;
+    data.setText(dropped);
+    DropOnto(aim->Window, aim->At, &data);
+}
+
+// Ctrl+V to the window with the keyboard focus, from a clipboard that holds data without any
+// format, or only an image or html.
+void Monkey::Paste(Kind kind) {
+    auto* data = new QMimeData;
+    if (kind == Kind::PasteNonText) {
+        if (Below(2) == 0) {
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            data->setImageData(image);
+        } else {
+            data->setHtml(QStringLiteral("<b>2</b>"));
+        }
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window || !window->isVisible()) {
+        ++KeysWithoutFocusWindow;
+        Record(kind, nullptr, QStringLiteral("to no window"));
+        return;
+    }
+    Record(kind, window->focusObject(),
+           QStringLiteral("to %1/%2").arg(nameOf(window), nameOf(window->focusObject())));
+    QTest::keyClick(window, kindRow(kind).Key, Qt::ControlModifier);
 }
 
 // A close through the window system (the keyboard's close-window command, a close box).

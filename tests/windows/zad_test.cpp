@@ -307,10 +307,7 @@ private slots:
         QTest::addRow("blanks") << "   "
                                 << "2"
                                 << "   ";
-        const QString longDigits(100000, QLatin1Char('1'));
-        QTest::addRow("a pasted 100000 digits") << "1" << longDigits << longDigits;
-        const QString longWord(100000, QLatin1Char('z'));
-        QTest::addRow("a pasted 100000 letters") << longWord << "1" << longWord;
+        // Texts too long for the box's screen: message_box_test.
     }
 
     void aTextThatIsNoNumberOpensTheNumberBox() {

@@ -6,10 +6,10 @@
 # DESKTOP_SECONDS (150 unless given). Every process started here is ended on the way out,
 # whatever happens; a program that COMMAND starts in a process group of its own is ended too
 # when COMMAND writes its id to $DESKTOP_DIR/program.pid.
-#   desktop.sh [--accessibility] COMMAND [ARGUMENT ...]
-# A window test under openbox: desktop.sh flow_test
-# The test over the bus: desktop.sh --accessibility python3 atspi_client.py PROGRAM
-# Start-up with a reader on: desktop.sh --accessibility startup_runner RUNS NAME=PATH ...
+#   x_desktop.sh [--accessibility] COMMAND [ARGUMENT ...]
+# A window test under openbox: x_desktop.sh flow_test
+# The test over the bus: x_desktop.sh --accessibility python3 atspi_client.py PROGRAM
+# Start-up with a reader on: x_desktop.sh --accessibility startup_runner RUNS NAME=PATH ...
 set -euo pipefail
 accessibility=false
 if [[ ${1:-} == --accessibility ]]; then
@@ -55,7 +55,7 @@ await() {
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.1
     done
-    echo "desktop: no $what" >&2
+    echo "x_desktop: no $what" >&2
     exit 1
 }
 
