@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace pluhar {
@@ -26,7 +27,21 @@ struct Layer {
     bool Ended = false; // the main form has been closed; no handler runs any more
     // Runs once the platform's reports of activation have all arrived.
     QTimer* Settle = nullptr;
+    // The forms the layer has asked the platform to activate in the last moment, oldest first.
+    // A window manager grants each request on its own, late, and not always in order: at
+    // start-up the list's handler shows the splash before the list is even mapped, and openbox
+    // then reports the list, the splash, the list again and the splash last, all within some
+    // milliseconds. A report of a form that the layer asked for before it asked for another one
+    // is such an echo, not the pupil moving the focus, and is held back.
+    std::vector<Form*> Requested;
+    bool HeldBack = false; // a report was held back since the rule last ran
+    // The requests are forgotten after this bound, and a report held back meanwhile is judged
+    // then: a window manager that refuses a request (focus-stealing prevention), or a pupil
+    // quicker than the bound, loses no activation.
+    QTimer* ForgetRequests = nullptr;
 };
+
+constexpr int RequestBoundMs = 1000;
 
 Layer& layer() {
     static Layer instance;
@@ -49,6 +64,17 @@ QAccessibleInterface* formAccessible(const QString& className, QObject* object) 
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
+}
+
+// A single-shot timer owned by the application, made on first use.
+QTimer* layerTimer(QTimer*& timer, int intervalMs, void (*slot)()) {
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(intervalMs);
+        QObject::connect(timer, &QTimer::timeout, qApp, slot);
+    }
+    return timer;
 }
 
 QRect desktopGeometry() {
@@ -96,6 +122,7 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
 Form::~Form() {
     Layer& l = layer();
     std::erase(l.Visible, this);
+    std::erase(l.Requested, this);
     if (l.LastFocused == this) {
         l.LastFocused = nullptr;
     }
@@ -103,6 +130,8 @@ Form::~Form() {
         // The program's windows are gone: a later set of windows starts afresh, and what the
         // platform still reports of these ones is dropped.
         l.Visible.clear();
+        l.Requested.clear();
+        l.HeldBack = false;
         l.Main = nullptr;
         l.LastFocused = nullptr;
         l.Ended = false;
@@ -170,6 +199,9 @@ void Form::BringToFront() {
     Layer& l = layer();
     std::erase(l.Visible, this);
     l.Visible.insert(l.Visible.begin(), this);
+    std::erase(l.Requested, this);
+    l.Requested.push_back(this);
+    layerTimer(l.ForgetRequests, RequestBoundMs, &Form::ForgetRequests)->start();
     raise();
     activateWindow();
 }
@@ -195,15 +227,9 @@ void Form::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The platform reports each activation request late and one by one; only the window
         // that is active once they have all arrived counts.
-        Layer& l = layer();
-        if (!l.Settle) {
-            l.Settle = new QTimer(qApp);
-            l.Settle->setSingleShot(true);
-            l.Settle->setInterval(0);
-            QObject::connect(l.Settle, &QTimer::timeout, qApp, &Form::SettlePlatformActivation);
-        }
-        if (!l.Settle->isActive()) {
-            l.Settle->start();
+        QTimer* settle = layerTimer(layer().Settle, 0, &Form::SettlePlatformActivation);
+        if (!settle->isActive()) {
+            settle->start();
         }
     }
 }
@@ -211,12 +237,39 @@ void Form::changeEvent(QEvent* event) {
 void Form::SettlePlatformActivation() {
     Layer& l = layer();
     auto* active = qobject_cast<Form*>(QApplication::activeWindow());
-    if (!active || !active->isVisible() || l.Ended) {
+    if (!active || l.Ended) {
         return;
     }
+    if (!active->isVisible()) {
+        // The window manager granted a form's request after the layer had hidden the form (the
+        // splash ended before openbox had mapped it): the toolkit takes the hidden form for the
+        // active window although the focus has gone back to another one. Asking once more for
+        // the form in front makes the two agree.
+        if (!l.Visible.empty()) {
+            l.Visible.front()->activateWindow();
+        }
+        return;
+    }
+    const auto asked = std::find(l.Requested.begin(), l.Requested.end(), active);
+    if (asked != l.Requested.end() && std::next(asked) != l.Requested.end()) {
+        l.HeldBack = true; // the echo of a request that a later one overtook
+        return;
+    }
+    if (asked == l.Requested.end()) {
+        l.Requested.clear(); // a form the layer did not ask for: the pupil's own move
+    }
+    l.HeldBack = false;
     std::erase(l.Visible, active);
     l.Visible.insert(l.Visible.begin(), active);
     active->FocusEntered();
+}
+
+void Form::ForgetRequests() {
+    Layer& l = layer();
+    l.Requested.clear();
+    if (std::exchange(l.HeldBack, false)) {
+        SettlePlatformActivation();
+    }
 }
 
 } // namespace pluhar

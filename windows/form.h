@@ -45,7 +45,8 @@ QPoint CentredPosition(QSize outer, const QRect& desktop);
 // program's last focused form is another one, or none. The layer's own operations apply the rule
 // synchronously, inside the call that shows a form; activation reported later by the platform
 // (a click into another window, a return from another program) goes through the same rule once
-// the platform's reports have settled, so the echo of the layer's own request runs nothing.
+// the platform's reports have settled, so the echo of the layer's own request runs nothing, nor
+// does a late report of a form the layer asked for before it asked for another one.
 // Message boxes are not forms and never become the last focused form.
 class Form : public QWidget {
     Q_OBJECT
@@ -88,6 +89,7 @@ private:
     void BringToFront();
     void FocusEntered();
     static void SettlePlatformActivation();
+    static void ForgetRequests();
 
     QScrollArea* Scroll = nullptr;
     QWidget* Client = nullptr;

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 using namespace pluhar;
 using namespace pluhar::harness;
@@ -51,6 +52,23 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(count[Form2], 1);
         QCOMPARE(count[Form3], 1);
+        QCOMPARE(Form::LastFocused(), Form3);
+    }
+
+    void aWindowManagersLateGrantOfTheListRunsNoHandler() {
+        ProgramRun run;
+        ActivationCounter count;
+        // openbox grants the requests of start-up out of order: the list, the splash, the list
+        // again, the splash last.
+        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        Form2->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QTest::qWait(20);
+        Form3->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        QTest::qWait(1200); // until the layer has forgotten its requests
+        QCOMPARE(count[Form2], 0);
+        QCOMPARE(count[Form3], 0);
         QCOMPARE(Form::LastFocused(), Form3);
     }
 
@@ -236,6 +254,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form2));
         ActivationCounter count;
         Form2->showMinimized();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            // A window manager takes the window down a moment later; restoring it earlier
+            // would be undone.
+            QTRY_VERIFY(!Form2->windowHandle()->isExposed());
+        }
         QTest::qWait(20);
         Form2->showNormal();
         Form2->activateWindow();
@@ -319,15 +342,17 @@ private slots:
         ProgramRun run;
         run.EndSplash();
         const QRect before = Form2->Button1->geometry();
-        Form2->resize(300, 200);
-        QTest::qWait(10);
         auto* scroll = Form2->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
         QVERIFY(scroll);
-        QVERIFY(scroll->horizontalScrollBar()->isVisible());
-        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        // A window manager grants each new size a moment later, after what it still reports
+        // of the size before.
+        Form2->resize(300, 200);
+        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
         QCOMPARE(Form2->Button1->geometry(), before);
         Form2->resize(1000, 800);
-        QTest::qWait(10);
+        QTRY_COMPARE(Form2->size(), QSize(1000, 800));
+        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
         QCOMPARE(Form2->Button1->geometry(), before);
         QCOMPARE(Form2->client()->size(), FrameAllowance::clientFor({699, 570}));
     }

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Starts a desktop of its own, as a pupil's desktop runs the program: an X server without a
+# screen and a window manager on it, and with --accessibility also a session bus and the
+# accessibility bus for a screen reader; then runs COMMAND there on Qt's X platform for at most
+# DESKTOP_SECONDS (150 unless given). Every process started here is ended on the way out,
+# whatever happens; a program that COMMAND starts in a process group of its own is ended too
+# when COMMAND writes its id to $DESKTOP_DIR/program.pid.
+#   x_desktop.sh [--accessibility] COMMAND [ARGUMENT ...]
+# A window test under openbox: x_desktop.sh flow_test
+# The test over the bus: x_desktop.sh --accessibility python3 atspi_client.py PROGRAM
+# Start-up with a reader on: x_desktop.sh --accessibility startup_runner RUNS NAME=PATH ...
+set -euo pipefail
+accessibility=false
+if [[ ${1:-} == --accessibility ]]; then
+    accessibility=true
+    shift
+fi
+limit=${DESKTOP_SECONDS:-150}
+
+work=$(mktemp -d)
+groups=()
+cleanup() {
+    # COMMAND, if a signal ended this script first; the program, if COMMAND could not end it;
+    # then the window manager, the buses and the X server, each with whatever it started.
+    if [[ -n ${command:-} ]]; then
+        kill -TERM "$command" 2>/dev/null || true
+    fi
+    if [[ -s $work/program.pid ]]; then
+        groups+=("$(cat "$work/program.pid")")
+    fi
+    for group in "${groups[@]}"; do
+        kill -TERM -- "-$group" 2>/dev/null || true
+    done
+    sleep 0.3
+    for group in "${groups[@]}"; do
+        kill -KILL -- "-$group" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Each helper leads a process group of its own, so that what it starts ends with it.
+start() {
+    setsid "$@" &
+    groups+=("$!")
+}
+
+# Waits up to ten seconds for a command to succeed.
+await() {
+    local what=$1
+    shift
+    for _ in $(seq 100); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "x_desktop: no $what" >&2
+    exit 1
+}
+
+start Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null
+await "X server" test -s "$work/display"
+export DISPLAY=":$(cat "$work/display")"
+
+if $accessibility; then
+    start dbus-daemon --session --nofork --print-address=5 5>"$work/bus"
+    await "session bus" test -s "$work/bus"
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+
+    start "${ATSPI_BUS_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately
+    # Asked for by name only once the launcher holds it: asking earlier would have the session
+    # bus start a launcher of its own.
+    launcher_ready() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'
+    }
+    await "accessibility bus" launcher_ready
+    # The reader's settings: the bridge is on although no reader announced itself.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 ATSPI_DESKTOP_DIR=$work
+fi
+
+# The window manager and the program read no desktop settings of the machine they run on.
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work DESKTOP_DIR=$work
+# openbox runs its start-up command once it manages the screen, so that the first window
+# COMMAND maps is already placed and focused by it.
+start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
+await "window manager" test -e "$work/window-manager"
+
+export QT_QPA_PLATFORM=xcb
+# Waited for in the background, so that a signal to end ends COMMAND and the desktop at once.
+timeout --kill-after=5 "$limit" "$@" &
+command=$!
+wait "$command"
