@@ -30,7 +30,25 @@ void ProgramRun::EndSplash() {
 TZadForm* ProgramRun::OpenTask(int number) {
     QTest::mouseClick(Form2->RadioButtons().at(number - 1), Qt::LeftButton);
     QTest::mouseClick(Form2->Button1, Qt::LeftButton);
-    return ZadWindow(number);
+    TZadForm* task = ZadWindow(number);
+    // As the pupil has it before typing: on the screen, and framed where a window manager
+    // frames the program's windows.
+    if (WindowManagerRuns()) {
+        AwaitFrame(task);
+    }
+    return task;
+}
+
+bool WindowManagerRuns() {
+    return !qEnvironmentVariableIsEmpty("PLUHAR_WINDOW_MANAGER");
+}
+
+bool Framed(const QWidget* window) {
+    return window->frameGeometry() != window->geometry();
+}
+
+bool AwaitFrame(QWidget* window) {
+    return QTest::qWaitFor([window] { return window->isVisible() && Framed(window); }, 2000);
 }
 
 void EnterTexts(TZadForm* task, const QString& from, const QString& to) {
@@ -87,8 +105,11 @@ void BoxCloser::Poll() {
     if (WhileOpen) {
         WhileOpen();
     }
-    // After what the test does while the box is open, which may wait for a window manager to
-    // frame it.
+    // After what the test does while the box is open, and, where a window manager frames the
+    // program's windows, once it has framed the box.
+    if (WindowManagerRuns()) {
+        AwaitFrame(box);
+    }
     const QPoint offCentre =
         box->frameGeometry().center() - box->screen()->availableGeometry().center();
     Centred = offCentre.manhattanLength() <= 2;

@@ -27,12 +27,21 @@ public:
     ProgramRun();
     // The title screen's timer fires at once, as after five seconds.
     void EndSplash();
-    // Opens task `number` from the selection window as the pupil does.
+    // Opens task `number` from the selection window as the pupil does; where a window manager
+    // frames the windows, returns once it has framed the task window.
     static TZadForm* OpenTask(int number);
 
 private:
     std::unique_ptr<Program> Windows;
 };
+
+// Whether the tests run under a window manager, which frames the windows some time after they
+// are shown (PLUHAR_WINDOW_MANAGER names it; tests/windows/x_desktop.sh sets it).
+bool WindowManagerRuns();
+// Whether the window system has drawn a frame around `window`.
+bool Framed(const QWidget* window);
+// Waits, two seconds at most, until `window` is shown and framed.
+bool AwaitFrame(QWidget* window);
 
 // Puts the texts into the from and to boxes, as a paste does: each change moves the focus on.
 void EnterTexts(TZadForm* task, const QString& from, const QString& to);

@@ -89,6 +89,8 @@ start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&
 await "window manager" test -e "$work/window-manager"
 
 export QT_QPA_PLATFORM=xcb
+# Tells the tests' harness that the windows get frames, which it waits for as a pupil would.
+export PLUHAR_WINDOW_MANAGER=openbox
 # Waited for in the background, so that a signal to end ends COMMAND and the desktop at once.
 timeout --kill-after=5 "$limit" "$@" &
 command=$!
