@@ -37,16 +37,26 @@ def fail(message):
 
 
 class Events:
-    """The focus and description events, in the order the reader receives them."""
+    """The focus, description and notification events, in the order the reader receives them."""
 
     def __init__(self):
         self.seen = []
         for kind in ("object:state-changed:focused",
-                     "object:property-change:accessible-description"):
+                     "object:property-change:accessible-description",
+                     "object:state-changed:showing"):
             pyatspi.Registry.registerEventListener(self.on_event, kind)
 
     def on_event(self, event):
-        if event.type.startswith("object:state-changed:focused") and not event.detail1:
+        if event.type.startswith("object:state-changed:") and not event.detail1:
+            return
+        if event.type.startswith("object:state-changed:showing"):
+            # A notification appearing: readers speak it at once, whatever has the focus.
+            try:
+                if event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                    self.seen.append((event.type, event.source, event.source.name,
+                                      event.source.name))
+            except GLib.Error:
+                pass
             return
         try:
             source = event.source
@@ -182,6 +192,10 @@ def play_task_2(events, app):
             fail(f"press {number}: the description did not change before the focus came")
         if source.description != expected:
             fail(f"press {number}: the from box reads '{source.description}'")
+        # What a reader that has already followed the focus by the caret speaks (Orca does).
+        notices = [e[3] for e in events.seen if e[0].startswith("object:state-changed:showing")]
+        if notices != [expected]:
+            fail(f"press {number}: the notifications read {notices}, wanted [{expected!r}]")
 
     # Once the focus leaves it, the from box describes itself again.
     target.queryComponent().grabFocus()
