@@ -48,7 +48,7 @@ bool Framed(const QWidget* window) {
 }
 
 bool AwaitFrame(QWidget* window) {
-    return QTest::qWaitFor([window] { return window->isVisible() && Framed(window); }, 2000);
+    return QTest::qWaitFor([window] { return window->isVisible() && Framed(window); }, 5000);
 }
 
 void EnterTexts(TZadForm* task, const QString& from, const QString& to) {

@@ -40,7 +40,7 @@ private:
 bool WindowManagerRuns();
 // Whether the window system has drawn a frame around `window`.
 bool Framed(const QWidget* window);
-// Waits, two seconds at most, until `window` is shown and framed.
+// Waits, five seconds at most, until `window` is shown and framed.
 bool AwaitFrame(QWidget* window);
 
 // Puts the texts into the from and to boxes, as a paste does: each change moves the focus on.

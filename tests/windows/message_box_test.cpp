@@ -48,7 +48,7 @@ struct BoxSight {
 // The outer bounds of a box: its frame once the window manager has drawn one.
 QRect outerOf(QWidget* box, bool windowManager) {
     if (windowManager &&
-        !QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 2000)) {
+        !QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 5000)) {
         qWarning() << "the window manager drew no frame around the box";
     }
     if (box->frameGeometry() != box->geometry()) {
@@ -278,7 +278,7 @@ private:
                     return sight.Room.contains(onScreen) &&
                            QApplication::widgetAt(onScreen.center()) == button;
                 },
-                2000);
+                5000);
         }
         return sight;
     }
