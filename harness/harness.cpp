@@ -105,14 +105,15 @@ void BoxCloser::Poll() {
     if (WhileOpen) {
         WhileOpen();
     }
-    // After what the test does while the box is open, and, where a window manager frames the
-    // program's windows, once it has framed the box.
-    if (WindowManagerRuns()) {
-        AwaitFrame(box);
-    }
-    const QPoint offCentre =
-        box->frameGeometry().center() - box->screen()->availableGeometry().center();
-    Centred = offCentre.manhattanLength() <= 2;
+    // After what the test does while the box is open. A window manager frames the box some
+    // time after it is shown and may first echo a size the box had before it was laid out, so
+    // there the box counts as centred once its frame has settled there.
+    const auto centred = [box] {
+        const QPoint offCentre =
+            box->frameGeometry().center() - box->screen()->availableGeometry().center();
+        return offCentre.manhattanLength() <= 2;
+    };
+    Centred = WindowManagerRuns() ? AwaitFrame(box) && QTest::qWaitFor(centred, 5000) : centred();
     switch (CloseWay) {
     case Way::OkButton:
         box->button(QMessageBox::Ok)->click();
