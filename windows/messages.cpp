@@ -2,6 +2,7 @@
 // The modal message boxes the task windows open.
 #include "messages.h"
 
+#include "form.h"
 #include "look.h"
 
 #include <QFontMetrics>
@@ -72,7 +73,13 @@ private:
     double Shortfall() {
         layout()->activate();
         const QRect room = screen()->availableGeometry();
-        const QSize outer = size().grownBy(Frame);
+        // Room for the frame the window system will draw, known or not yet.
+        const QMargins allowance(FrameAllowance::Left, FrameAllowance::Top, FrameAllowance::Right,
+                                 FrameAllowance::Bottom);
+        const QSize outer = size().grownBy(QMargins(std::max(Frame.left(), allowance.left()),
+                                                    std::max(Frame.top(), allowance.top()),
+                                                    std::max(Frame.right(), allowance.right()),
+                                                    std::max(Frame.bottom(), allowance.bottom())));
         double scale =
             std::min(share(room.width(), outer.width()), share(room.height(), outer.height()));
         if (const auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
