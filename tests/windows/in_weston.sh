@@ -73,6 +73,8 @@ fi
 
 # In the background, so that a signal to this script is handled at once, not when the command
 # ends. The command's own time limit lies within CTest's, so the script always stops weston.
+# What the command keeps for a reader of its log goes where it was started.
+export PLUHAR_TEST_OUTPUT=$PWD
 cd "$folder" || exit 1
 WAYLAND_DISPLAY=$socket DISPLAY=$display timeout -k 5 "${PLUHAR_WESTON_TIMEOUT:-90}" "$@" &
 command_pid=$!

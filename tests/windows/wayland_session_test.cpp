@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QtGlobal>
 
+#include <vector>
+
 using namespace pluhar;
 using namespace pluhar::harness;
 
@@ -50,31 +52,129 @@ QImage compositorScreen() {
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
-// The share of `area` on the compositor's screen that shows `colour`; 0 when no picture came.
-// Xwayland runs rootless on weston's one output: X's screen coordinates are the compositor's.
-double shareIn(const QRect& area, const QColor& colour) {
-    const QImage screen = compositorScreen();
+// What a picture of the compositor's screen shows in the list's place: the share of its area
+// in the title screen's face colour and in the list's.
+struct Look {
+    qint64 At = 0; // ms since the watch began
+    double Splash = 0;
+    double List = 0;
+};
+
+Look lookAt(const QImage& screen, const QRect& area, qint64 at) {
+    Look look{at};
+    // Xwayland runs rootless on weston's one output: X's screen coordinates are the compositor's.
     const QRect inside = area.intersected(screen.rect());
-    if (inside.isEmpty()) {
-        return 0;
-    }
-    const QRgb wanted = colour.rgb();
-    qint64 count = 0;
+    const QRgb splash = Colour::SplashFace.rgb();
+    const QRgb list = Colour::BtnFace().rgb();
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            count += screen.pixel(x, y) == wanted ? 1 : 0;
+            const QRgb pixel = screen.pixel(x, y);
+            look.Splash += pixel == splash ? 1 : 0;
+            look.List += pixel == list ? 1 : 0;
         }
     }
-    return static_cast<double>(count) / static_cast<double>(area.width() * area.height());
+    const double whole = static_cast<double>(area.width()) * area.height();
+    look.Splash /= whole;
+    look.List /= whole;
+    return look;
 }
 
 // Of the list's face, nothing shows beside the controls when covered; about four fifths of its
-// area when it is in view. The compositor shows a change some frames after the program made it.
+// area when it is in view.
 constexpr double CoveredShare = 0.01;
 constexpr double InViewShare = 0.5;
+
+bool splashCovers(const Look& look) {
+    return look.Splash > InViewShare && look.List < CoveredShare;
+}
+
+bool listInView(const Look& look) {
+    return look.List > InViewShare;
+}
+
+// Watches the list's place on the compositor's screen. A failed expectation names what the
+// screen showed meanwhile and leaves the last picture beside the test's log, as the reason lies
+// in the compositor's stacking, which the program cannot see.
+class Watch {
+public:
+    explicit Watch(const QRect& area) : Area(area) { Since.start(); }
+
+    // Looks until `holds` is true of one picture, for `timeout` ms at most: the compositor
+    // shows a change some frames after the program made it, later on a busy machine.
+    bool Await(bool (*holds)(const Look&), int timeout) {
+        const qint64 deadline = Since.elapsed() + timeout;
+        do {
+            if (holds(Take())) {
+                return true;
+            }
+            QTest::qWait(50);
+        } while (Since.elapsed() < deadline);
+        return false;
+    }
+
+    // True when `holds` is true of every picture taken during `period` ms.
+    bool Keeps(bool (*holds)(const Look&), int period) {
+        const qint64 end = Since.elapsed() + period;
+        do {
+            if (!holds(Take())) {
+                return false;
+            }
+            QTest::qWait(50);
+        } while (Since.elapsed() < end);
+        return true;
+    }
+
+    // The looks so far; the last picture is kept beside the test's log.
+    QByteArray Report() const {
+        QString kept = QStringLiteral("none");
+        const QString folder = qEnvironmentVariable("PLUHAR_TEST_OUTPUT");
+        if (!folder.isEmpty() && !Last.isNull()) {
+            kept = QDir(folder).filePath(QStringLiteral("wayland_session_last.png"));
+            Last.save(kept);
+        }
+        // Consecutive looks alike are told once, with the time of the first and the last.
+        const auto shares = [](const Look& look) {
+            return QByteArray::number(look.Splash, 'f', 2) + "/" +
+                   QByteArray::number(look.List, 'f', 2);
+        };
+        QByteArray text = "the list's place " + Rectangle(Area) +
+                          " showed (ms: title screen's share / list's share):";
+        for (std::size_t first = 0; first < Looks.size();) {
+            std::size_t last = first;
+            while (last + 1 < Looks.size() && shares(Looks[last + 1]) == shares(Looks[first])) {
+                ++last;
+            }
+            text += " " + QByteArray::number(Looks[first].At) + "-" +
+                    QByteArray::number(Looks[last].At) + ": " + shares(Looks[first]) + ";";
+            first = last + 1;
+        }
+        return text + " last picture: " + kept.toUtf8();
+    }
+
+private:
+    static QByteArray Rectangle(const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            .toUtf8();
+    }
+
+    const Look& Take() {
+        Last = compositorScreen();
+        Looks.push_back(lookAt(Last, Area, Since.elapsed()));
+        return Looks.back();
+    }
+
+    QRect Area;
+    QElapsedTimer Since;
+    std::vector<Look> Looks;
+    QImage Last;
+};
+
 constexpr int CompositorDelay = 15'000; // ms, on a busy machine with a sanitizer
-// Long enough for the compositor to show a raised list, short of the splash period.
+// Long enough for the compositor to show a raised list.
 constexpr int WatchedAfterActivation = 3'000; // ms
+// The title screen's period, held while the compositor is watched however slow it is; the
+// test ends it when it has seen what it needs.
+constexpr int HeldSplashPeriod = 600'000; // ms
 
 } // namespace
 
@@ -92,27 +192,24 @@ private slots:
 
     void theTitleScreenCoversTheListUntilItsTimeIsUp() {
         ProgramRun run;
+        Form3->Timer1->start(HeldSplashPeriod);
         ActivationCounter count;
         QVERIFY(QTest::qWaitForWindowExposed(Form2));
         QVERIFY(QTest::qWaitForWindowExposed(Form3));
         const QRect list = Form2->frameGeometry();
         QVERIFY(Form3->frameGeometry().contains(list));
-        QTRY_VERIFY_WITH_TIMEOUT(shareIn(list, Colour::SplashFace) > InViewShare, CompositorDelay);
-        QVERIFY(shareIn(list, Colour::BtnFace()) < CoveredShare);
+        Watch screen(list);
+        if (!screen.Await(splashCovers, CompositorDelay)) {
+            QFAIL(screen.Report().constData());
+        }
 
         // The pupil activates the list: the window system raises it, and its activation
-        // handler brings the title screen back in front of it, where it stays. The splash
-        // period starts afresh, so that it lasts while the screen is watched.
-        Form3->Timer1->start();
+        // handler brings the title screen back in front of it, where it stays.
         Form2->activateWindow();
         QTRY_COMPARE(count[Form2], 1);
         QTRY_COMPARE(Form::LastFocused(), Form3);
-        QElapsedTimer watched;
-        watched.start();
-        while (watched.elapsed() < WatchedAfterActivation) {
-            QVERIFY(shareIn(list, Colour::SplashFace) > InViewShare);
-            QVERIFY(shareIn(list, Colour::BtnFace()) < CoveredShare);
-            QTest::qWait(100);
+        if (!screen.Keeps(splashCovers, WatchedAfterActivation)) {
+            QFAIL(screen.Report().constData());
         }
         QVERIFY(Form3->Timer1->isActive());
         QCOMPARE(Form::LastFocused(), Form3);
@@ -120,8 +217,11 @@ private slots:
 
         // Once the splash period is over the list is in view where it was measured, so the
         // rectangle checked above is the list's own, and the list is the active window.
-        QTRY_VERIFY_WITH_TIMEOUT(!Form3->isVisible(), 7000);
-        QTRY_VERIFY_WITH_TIMEOUT(shareIn(list, Colour::BtnFace()) > InViewShare, CompositorDelay);
+        run.EndSplash();
+        QVERIFY(!Form3->isVisible());
+        if (!screen.Await(listInView, CompositorDelay)) {
+            QFAIL(screen.Report().constData());
+        }
         QTRY_COMPARE(QGuiApplication::focusWindow(), Form2->windowHandle());
         QCOMPARE(Form::LastFocused(), Form2);
     }
