@@ -87,6 +87,9 @@ protected:
 
 private:
     void BringToFront();
+    // Unmaps and maps the visible form where it stands: where the window manager stacks a
+    // window only when it maps it, this is what brings it in front.
+    void MapAnew();
     void FocusEntered();
     static void SettlePlatformActivation();
     static void ForgetRequests();

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs a command inside a Wayland session of its own: weston on its headless output, with
-# Xwayland, its runtime folder in a temporary folder. The command sees WAYLAND_DISPLAY and
-# DISPLAY as in a desktop's Wayland session, and no platform chosen. Whatever happens, weston
-# and the X server it started are stopped and the folder removed. Without weston or Xwayland
-# the test is reported as skipped (exit status 77).
+# Runs a command inside a Wayland session of its own: weston with Xwayland, its runtime folder
+# in a temporary folder. weston runs nested in an Xvfb of its own rather than on its headless
+# output, because only there it has a keyboard and a pointer, and so activates the windows it
+# maps or raises as on a desktop. The command sees WAYLAND_DISPLAY and DISPLAY (Xwayland's) as
+# in a desktop's Wayland session, and no platform chosen. Whatever happens, weston, the X
+# servers and the folder are removed. Without weston, Xwayland or Xvfb the test is reported as
+# skipped (exit status 77).
 #   in_weston.sh COMMAND [ARGUMENT ...]     (the command is ended after PLUHAR_WESTON_TIMEOUT s)
 set -uo pipefail
 
-for program in weston Xwayland weston-screenshooter; do
+for program in weston Xwayland weston-screenshooter Xvfb; do
     if ! command -v "$program" >/dev/null 2>&1; then
         echo "SKIPPED: $program is not installed (scripts/install-deps installs it)"
         exit 77
@@ -17,21 +19,25 @@ done
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/pluhar-weston.XXXXXX")
 weston_pid=
+xvfb_pid=
 command_pid=
+# Ends a process group: politely, then for good after five seconds.
+end_group() {
+    kill -TERM -- "-$1" 2>/dev/null
+    for _ in $(seq 50); do
+        kill -0 -- "-$1" 2>/dev/null || return
+        sleep 0.1
+    done
+    kill -KILL -- "-$1" 2>/dev/null
+}
 stop() {
     if [[ -n $command_pid ]]; then
         kill -TERM "$command_pid" 2>/dev/null
         wait "$command_pid" 2>/dev/null
     fi
-    if [[ -n $weston_pid ]]; then
-        # weston and the X server it started run in a process group of their own.
-        kill -TERM -- "-$weston_pid" 2>/dev/null
-        for _ in $(seq 50); do
-            kill -0 -- "-$weston_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL -- "-$weston_pid" 2>/dev/null
-    fi
+    # weston and the X server it started run in a process group of their own, Xvfb in another.
+    [[ -n $weston_pid ]] && end_group "$weston_pid"
+    [[ -n $xvfb_pid ]] && end_group "$xvfb_pid"
     rm -rf "$folder"
 }
 trap stop EXIT
@@ -50,11 +56,26 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 END
-# --debug lets weston-screenshooter read the output. weston ends itself after a while should
-# this script be killed before it can stop it.
-setsid timeout 600 weston --config="$folder/weston.ini" --backend=headless-backend.so \
-    --use-pixman --width=1280 --height=1024 --xwayland --debug --idle-time=0 \
-    --socket=$socket --log="$folder/weston.log" &
+# The servers end themselves after a while should this script be killed before it can.
+setsid timeout 600 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp \
+    5>"$folder/outer-display" 2>/dev/null &
+xvfb_pid=$!
+outer=
+for _ in $(seq 100); do
+    outer=$(cat "$folder/outer-display" 2>/dev/null)
+    [[ -n $outer ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z $outer ]]; then
+    echo "Xvfb did not start"
+    exit 1
+fi
+
+# --debug lets weston-screenshooter read the output, which fills weston's window on Xvfb.
+DISPLAY=:$outer setsid timeout 600 weston --config="$folder/weston.ini" \
+    --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --xwayland --debug \
+    --idle-time=0 --socket=$socket --log="$folder/weston.log" &
 weston_pid=$!
 
 display=

@@ -170,7 +170,7 @@ private:
 };
 
 constexpr int CompositorDelay = 15'000; // ms, on a busy machine with a sanitizer
-// Long enough for the compositor to show a raised list.
+// Long enough for the compositor to show a list raised once more.
 constexpr int WatchedAfterActivation = 3'000; // ms
 // The title screen's period, held while the compositor is watched however slow it is; the
 // test ends it when it has seen what it needs.
@@ -203,15 +203,25 @@ private slots:
             QFAIL(screen.Report().constData());
         }
 
-        // The pupil activates the list: the window system raises it, and its activation
-        // handler brings the title screen back in front of it, where it stays.
-        Form2->activateWindow();
+        // The compositor puts the list in front and activates it, as on a click of the pupil's
+        // (a headless weston has no pointer), or as when it maps the list after the title
+        // screen at start-up. The list's activation handler brings the title screen back in
+        // front of it, where it stays, and the two windows do not take turns.
+        Form2->QWidget::hide();
+        Form2->QWidget::show();
+        if (!screen.Await(listInView, CompositorDelay)) {
+            QFAIL(screen.Report().constData());
+        }
         QTRY_COMPARE(count[Form2], 1);
         QTRY_COMPARE(Form::LastFocused(), Form3);
+        if (!screen.Await(splashCovers, CompositorDelay)) {
+            QFAIL(screen.Report().constData());
+        }
         if (!screen.Keeps(splashCovers, WatchedAfterActivation)) {
             QFAIL(screen.Report().constData());
         }
         QVERIFY(Form3->Timer1->isActive());
+        QCOMPARE(count[Form2], 1);
         QCOMPARE(Form::LastFocused(), Form3);
         QCOMPARE(QGuiApplication::focusWindow(), Form3->windowHandle());
 
