@@ -2,6 +2,8 @@
 // The form layer: placement, z-order, activation rule and the window operations.
 #include "form.h"
 
+#include "window_manager.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,19 +14,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <string>
 #include <utility>
 #include <vector>
 
-#if PLUHAR_XCB
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#endif
 
 namespace pluhar {
 
@@ -86,57 +78,6 @@ QTimer* layerTimer(QTimer*& timer, int intervalMs, void (*slot)()) {
         QObject::connect(timer, &QTimer::timeout, qApp, slot);
     }
     return timer;
-}
-
-#if PLUHAR_XCB
-// The name the running X window manager gives itself on its check window, or "" without one.
-std::string xWindowManagerName() {
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) {
-        return {};
-    }
-    const auto atom = [connection](const char* name) {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection,
-                                  xcb_intern_atom(connection, 0, std::strlen(name), name),
-                                  nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    };
-    // A property's value, at most 1 KiB of it, or "" when it is absent or of another type.
-    const auto property = [connection](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, window, name, type, 0, 256), nullptr),
-            &std::free);
-        if (!reply || reply->type != type) {
-            return std::string();
-        }
-        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-        return std::string(bytes, static_cast<std::size_t>(
-                                      xcb_get_property_value_length(reply.get())));
-    };
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const std::string check =
-        property(screen->root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() != sizeof(xcb_window_t)) {
-        return {};
-    }
-    xcb_window_t window = 0;
-    std::memcpy(&window, check.data(), sizeof window);
-    return property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
-}
-#endif
-
-// Weston's X window manager stacks a window where the compositor maps it and ignores a
-// program's request to raise a mapped one.
-bool raisedOnlyWhenMapped() {
-#if PLUHAR_XCB
-    return xWindowManagerName() == "Weston WM";
-#else
-    return false;
-#endif
 }
 
 QRect desktopGeometry() {
@@ -224,7 +165,7 @@ void Form::Show() {
     if (!isVisible()) {
         move(LastPosition.value_or(CentredPosition(OuterSize, desktopGeometry())));
         QWidget::show();
-    } else if (raisedOnlyWhenMapped()) {
+    } else if (WindowManagerRaisesOnlyWhenMapping()) {
         MapAnew();
     }
     BringToFront();

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+// What the program needs to know of the window manager it runs under.
+#pragma once
+
+namespace pluhar {
+
+// Whether the window manager stacks a window only where it maps it and ignores a program's
+// request to raise a mapped one, as weston's X window manager does. Asked of the running X
+// window manager each time; false on other platforms.
+bool WindowManagerRaisesOnlyWhenMapping();
+
+} // namespace pluhar
