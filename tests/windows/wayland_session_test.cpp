@@ -170,6 +170,8 @@ private:
 };
 
 constexpr int CompositorDelay = 15'000; // ms, on a busy machine with a sanitizer
+// Longer than the form layer holds back the platform's reports of its own requests (1 s).
+constexpr int StartUpReportsJudged = 1'500; // ms
 // Long enough for the compositor to show a list raised once more.
 constexpr int WatchedAfterActivation = 3'000; // ms
 // The title screen's period, held while the compositor is watched however slow it is; the
@@ -198,21 +200,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form3));
         const QRect list = Form2->frameGeometry();
         QVERIFY(Form3->frameGeometry().contains(list));
+        // Under load weston may map the list after the title screen, although the program
+        // mapped it first, and activate it; the list's handler then brings the title screen
+        // back once the form layer has judged that report, at most a second after start-up.
         Watch screen(list);
         if (!screen.Await(splashCovers, CompositorDelay)) {
             QFAIL(screen.Report().constData());
         }
-
-        // The compositor puts the list in front and activates it, as on a click of the pupil's
-        // (a headless weston has no pointer), or as when it maps the list after the title
-        // screen at start-up. The list's activation handler brings the title screen back in
-        // front of it, where it stays, and the two windows do not take turns.
-        Form2->QWidget::hide();
-        Form2->QWidget::show();
-        if (!screen.Await(listInView, CompositorDelay)) {
+        QTest::qWait(StartUpReportsJudged);
+        if (!screen.Keeps(splashCovers, 0)) {
             QFAIL(screen.Report().constData());
         }
-        QTRY_COMPARE(count[Form2], 1);
+        const int listActivations = count[Form2];
+
+        // The compositor puts the list in front and activates it, as on a click of the pupil's
+        // (here the list is unmapped and mapped again, which weston answers the same way; the
+        // list's handler runs on that activation). The handler brings the title screen back in
+        // front of the list, where it stays, and the two windows do not take turns.
+        Form2->QWidget::hide();
+        Form2->QWidget::show();
+        QTRY_COMPARE(count[Form2], listActivations + 1);
         QTRY_COMPARE(Form::LastFocused(), Form3);
         if (!screen.Await(splashCovers, CompositorDelay)) {
             QFAIL(screen.Report().constData());
@@ -221,7 +228,7 @@ private slots:
             QFAIL(screen.Report().constData());
         }
         QVERIFY(Form3->Timer1->isActive());
-        QCOMPARE(count[Form2], 1);
+        QCOMPARE(count[Form2], listActivations + 1);
         QCOMPARE(Form::LastFocused(), Form3);
         QCOMPARE(QGuiApplication::focusWindow(), Form3->windowHandle());
 
