@@ -162,13 +162,18 @@ void Form::Show() {
     if (layer().Ended) {
         return;
     }
+    // Where the window manager stacks a window only where it maps it, mapping is the one way
+    // in front, and the window manager activates the window it has mapped. A request of the
+    // program's own could overtake that activation and leave the keyboard with a window that
+    // stands behind another, out of the program's sight.
+    const bool mappingRaises = WindowManagerRaisesOnlyWhenMapping();
     if (!isVisible()) {
         move(LastPosition.value_or(CentredPosition(OuterSize, desktopGeometry())));
         QWidget::show();
-    } else if (WindowManagerRaisesOnlyWhenMapping()) {
+    } else if (mappingRaises) {
         MapAnew();
     }
-    BringToFront();
+    BringToFront(mappingRaises ? Activation::ByWindowManager : Activation::Requested);
     FocusEntered();
 }
 
@@ -216,7 +221,7 @@ void Form::Close() {
     Hide();
 }
 
-void Form::BringToFront() {
+void Form::BringToFront(Activation activation) {
     Layer& l = layer();
     std::erase(l.Visible, this);
     l.Visible.insert(l.Visible.begin(), this);
@@ -224,7 +229,9 @@ void Form::BringToFront() {
     l.Requested.push_back(this);
     layerTimer(l.ForgetRequests, RequestBoundMs, &Form::ForgetRequests)->start();
     raise();
-    activateWindow();
+    if (activation == Activation::Requested) {
+        activateWindow();
+    }
 }
 
 void Form::FocusEntered() {

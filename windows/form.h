@@ -86,7 +86,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void BringToFront();
+    // Who makes the form the active window once it is in front.
+    enum class Activation { Requested, ByWindowManager };
+    void BringToFront(Activation activation = Activation::Requested);
     // Unmaps and maps the visible form where it stands: where the window manager stacks a
     // window only when it maps it, this is what brings it in front.
     void MapAnew();

@@ -72,7 +72,8 @@ std::string xWindowManagerName() {
 
 bool WindowManagerRaisesOnlyWhenMapping() {
 #if PLUHAR_XCB
-    return xWindowManagerName() == "Weston WM";
+    static const bool answer = xWindowManagerName() == "Weston WM";
+    return answer;
 #else
     return false;
 #endif
