@@ -8,9 +8,12 @@
 
 #include <xcb/xcb.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #endif
@@ -20,11 +23,51 @@ namespace pluhar {
 namespace {
 
 #if PLUHAR_XCB
+// The functions of the X library that the toolkit's X platform has loaded. The program borrows
+// them rather than linking the library: a library that the program links itself is searched in
+// every symbol lookup of every start, on every platform (0.7 M instructions more to the first
+// frame, bench/instructions).
+struct Xcb {
+    decltype(&xcb_get_setup) GetSetup = nullptr;
+    decltype(&xcb_setup_roots_iterator) RootsIterator = nullptr;
+    decltype(&xcb_intern_atom) InternAtom = nullptr;
+    decltype(&xcb_intern_atom_reply) InternAtomReply = nullptr;
+    decltype(&xcb_get_property) GetProperty = nullptr;
+    decltype(&xcb_get_property_reply) GetPropertyReply = nullptr;
+    decltype(&xcb_get_property_value) PropertyValue = nullptr;
+    decltype(&xcb_get_property_value_length) PropertyValueLength = nullptr;
+};
+
+std::optional<Xcb> loadedXcb() {
+    void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) {
+        return std::nullopt;
+    }
+    const auto find = [library](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+            dlsym(library, name));
+        return function != nullptr;
+    };
+    Xcb xcb;
+    const bool complete = find(xcb.GetSetup, "xcb_get_setup") &&
+                          find(xcb.RootsIterator, "xcb_setup_roots_iterator") &&
+                          find(xcb.InternAtom, "xcb_intern_atom") &&
+                          find(xcb.InternAtomReply, "xcb_intern_atom_reply") &&
+                          find(xcb.GetProperty, "xcb_get_property") &&
+                          find(xcb.GetPropertyReply, "xcb_get_property_reply") &&
+                          find(xcb.PropertyValue, "xcb_get_property_value") &&
+                          find(xcb.PropertyValueLength, "xcb_get_property_value_length");
+    // The toolkit keeps the library loaded for as long as the program runs.
+    dlclose(library);
+    return complete ? std::optional(xcb) : std::nullopt;
+}
+
 // The name the running X window manager gives itself on its check window, or "" without one.
 std::string xWindowManagerName() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) {
+    const std::optional<Xcb> xcb = connection ? loadedXcb() : std::nullopt;
+    if (!xcb) {
         return {};
     }
     // Errors come back here, not to the toolkit's event queue: a check window left behind by a
@@ -37,8 +80,8 @@ std::string xWindowManagerName() {
     const auto atom = [&](const char* name) {
         xcb_generic_error_t* error = nullptr;
         const auto reply = answer(
-            xcb_intern_atom_reply(
-                connection, xcb_intern_atom(connection, 0, std::strlen(name), name), &error),
+            xcb->InternAtomReply(
+                connection, xcb->InternAtom(connection, 0, std::strlen(name), name), &error),
             error);
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     };
@@ -46,17 +89,17 @@ std::string xWindowManagerName() {
     const auto property = [&](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
         xcb_generic_error_t* error = nullptr;
         const auto reply = answer(
-            xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, window, name, type, 0, 256), &error),
+            xcb->GetPropertyReply(
+                connection, xcb->GetProperty(connection, 0, window, name, type, 0, 256), &error),
             error);
         if (!reply || reply->type != type) {
             return std::string();
         }
-        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const auto* bytes = static_cast<const char*>(xcb->PropertyValue(reply.get()));
         return std::string(bytes, static_cast<std::size_t>(
-                                      xcb_get_property_value_length(reply.get())));
+                                      xcb->PropertyValueLength(reply.get())));
     };
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_screen_t* screen = xcb->RootsIterator(xcb->GetSetup(connection)).data;
     const std::string check =
         property(screen->root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
     if (check.size() != sizeof(xcb_window_t)) {
