@@ -13,6 +13,14 @@
 
 namespace pluhar::harness {
 
+namespace {
+
+// How long a window manager may take to frame a window or settle its frame, on a machine busy
+// with the whole test suite; a window that is on time costs no wait.
+constexpr int WindowManagerDelay = 10'000; // ms
+
+} // namespace
+
 void UseOffscreenPlatformByDefault() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -33,8 +41,8 @@ TZadForm* ProgramRun::OpenTask(int number) {
     TZadForm* task = ZadWindow(number);
     // As the pupil has it before typing: on the screen, and framed where a window manager
     // frames the program's windows.
-    if (WindowManagerRuns()) {
-        AwaitFrame(task);
+    if (WindowManagerRuns() && !AwaitFrame(task)) {
+        qWarning("the window manager has not framed task window %d", number);
     }
     return task;
 }
@@ -48,7 +56,8 @@ bool Framed(const QWidget* window) {
 }
 
 bool AwaitFrame(QWidget* window) {
-    return QTest::qWaitFor([window] { return window->isVisible() && Framed(window); }, 5000);
+    return QTest::qWaitFor([window] { return window->isVisible() && Framed(window); },
+                           WindowManagerDelay);
 }
 
 void EnterTexts(TZadForm* task, const QString& from, const QString& to) {
@@ -113,7 +122,19 @@ void BoxCloser::Poll() {
             box->frameGeometry().center() - box->screen()->availableGeometry().center();
         return offCentre.manhattanLength() <= 2;
     };
-    Centred = WindowManagerRuns() ? AwaitFrame(box) && QTest::qWaitFor(centred, 5000) : centred();
+    const bool framed = !WindowManagerRuns() || AwaitFrame(box);
+    Centred = framed && (WindowManagerRuns() ? QTest::qWaitFor(centred, WindowManagerDelay) : centred());
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QMargins frame = box->windowHandle()->frameMargins();
+    Placement = QStringLiteral("frame %1 (%2, margins %3 %4 %5 %6) on the available %7")
+                    .arg(text(box->frameGeometry()), framed ? "framed" : "never framed")
+                    .arg(frame.left())
+                    .arg(frame.top())
+                    .arg(frame.right())
+                    .arg(frame.bottom())
+                    .arg(text(box->screen()->availableGeometry()));
     switch (CloseWay) {
     case Way::OkButton:
         box->button(QMessageBox::Ok)->click();

@@ -40,7 +40,7 @@ private:
 bool WindowManagerRuns();
 // Whether the window system has drawn a frame around `window`.
 bool Framed(const QWidget* window);
-// Waits, five seconds at most, until `window` is shown and framed.
+// Waits, ten seconds at most, until `window` is shown and framed.
 bool AwaitFrame(QWidget* window);
 
 // Puts the texts into the from and to boxes, as a paste does: each change moves the focus on.
@@ -77,6 +77,7 @@ public:
     QStringList Buttons;
     bool ApplicationModal = false;
     bool Centred = false; // on the screen, not over the window that opened it
+    QString Placement;    // where the box's frame was against its screen, for a failure
 
 private:
     void Poll();

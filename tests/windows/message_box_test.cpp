@@ -208,7 +208,7 @@ private slots:
                                                                   .arg(sight.Outer.y())));
         QVERIFY(sight.TextWhole);
         QVERIFY(sight.ButtonReachable);
-        QVERIFY(closer.Centred);
+        QVERIFY2(closer.Centred, qPrintable(closer.Placement));
         const QString whole = "'" + bad + NumberSuffix;
         if (fits) {
             QCOMPARE(sight.Text, whole);
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(sight.ButtonReachable);
         // Without a window that opened it, the box cannot know the frame it will get.
         if (!Desktop->Running()) {
-            QVERIFY(closer.Centred);
+            QVERIFY2(closer.Centred, qPrintable(closer.Placement));
         }
         if (text.size() < 100) {
             QCOMPARE(sight.Text, text);

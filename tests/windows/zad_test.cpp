@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(box.Icon, QMessageBox::Information);
         QCOMPARE(box.Buttons, (QStringList{"Cancel", "OK"}));
         QVERIFY(box.ApplicationModal);
-        QVERIFY(box.Centred);
+        QVERIFY2(box.Centred, qPrintable(box.Placement));
         QCOMPARE(lineWhileOpen, QString()); // the move's own line, the verdict comes after
         QVERIFY(counterHiddenWhileOpen);
         QCOMPARE(task->Controls().Label7->text(), QStringLiteral("Отлично!"));
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(box.Icon, QMessageBox::Critical);
         QCOMPARE(box.Buttons, QStringList{"OK"});
         QVERIFY(box.ApplicationModal);
-        QVERIFY(box.Centred);
+        QVERIFY2(box.Centred, qPrintable(box.Placement));
         QCOMPARE(FocusOf(task), task->Controls().Button1);
         QCOMPARE(task->Controls().ListBox1->count(), 1);
         QCOMPARE(task->Controls().Label13->text(), QStringLiteral("3"));
