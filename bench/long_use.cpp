@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -101,8 +102,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     UseOffscreenPlatformByDefault();
-    QApplication application(argc, argv);
-    SetUpApplication();
+    const std::unique_ptr<QApplication> application = StartApplication(argc, argv);
+    if (!application) {
+        return 1;
+    }
     ProgramRun program;
     program.EndSplash();
     BoxAnswerer answerer;

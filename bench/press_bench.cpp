@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -62,8 +63,10 @@ BENCHMARK(BM_OkPress)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char* argv[]) {
     pluhar::harness::UseOffscreenPlatformByDefault();
-    QApplication application(argc, argv);
-    SetUpApplication();
+    const std::unique_ptr<QApplication> application = StartApplication(argc, argv);
+    if (!application) {
+        return 1;
+    }
     ProgramRun program;
     program.EndSplash();
     benchmark::Initialize(&argc, argv);

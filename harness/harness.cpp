@@ -11,13 +11,90 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cstdlib>
+
+#if PLUHAR_XCB
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+#endif
+
 namespace pluhar::harness {
 
 namespace {
 
-// How long a window manager may take to frame a window or settle its frame, on a machine busy
-// with the whole test suite; a window that is on time costs no wait.
-constexpr int WindowManagerDelay = 10'000; // ms
+#if PLUHAR_XCB
+// A window of the test's own on the X server, never mapped, whose property changes the server
+// reports back in order with everything else it sends to the program.
+class XEcho : public QAbstractNativeEventFilter {
+public:
+    explicit XEcho(xcb_connection_t* connection) : Connection(connection) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        Window = xcb_generate_id(connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, Window, screen->root, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+        const char name[] = "_PLUHAR_TEST_ECHO";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (reply) {
+            Atom = reply->atom;
+            std::free(reply);
+        }
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool RoundTrip() {
+        const uint32_t sent = ++Sent;
+        xcb_change_property(Connection, XCB_PROP_MODE_REPLACE, Window, Atom, XCB_ATOM_CARDINAL, 32,
+                            1, &sent);
+        xcb_flush(Connection);
+        return Await([this, sent] { return Echoed >= sent; });
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+            return false;
+        }
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window != Window || change->atom != Atom) {
+            return false;
+        }
+        ++Echoed; // one echo for each change, in the order they were sent
+        return true;
+    }
+
+private:
+    xcb_connection_t* Connection;
+    xcb_window_t Window = 0;
+    xcb_atom_t Atom = XCB_ATOM_NONE;
+    uint32_t Sent = 0;
+    uint32_t Echoed = 0;
+};
+
+// The echo on the program's own connection, made on first use; none off X.
+XEcho* xEcho() {
+    static XEcho* echo = []() -> XEcho* {
+        const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 && x11->connection() ? new XEcho(x11->connection()) : nullptr;
+    }();
+    return echo;
+}
+#endif
+
+// One turn of the event loop: the window system's queued reports are handed on first, then
+// the posted events, then the timers that are due, a zero timer started now among the last.
+bool nextTurn() {
+    bool turned = false;
+    QTimer::singleShot(0, qApp, [&turned] { turned = true; });
+    return Await([&turned] { return turned; });
+}
 
 } // namespace
 
@@ -27,9 +104,7 @@ void UseOffscreenPlatformByDefault() {
     }
 }
 
-ProgramRun::ProgramRun() : Windows(std::make_unique<Program>()) {
-    Form2->MakeVisible();
-}
+ProgramRun::ProgramRun() : Windows(StartProgram()) {}
 
 void ProgramRun::EndSplash() {
     Form3->Timer1Timer();
@@ -47,6 +122,22 @@ TZadForm* ProgramRun::OpenTask(int number) {
     return task;
 }
 
+bool Await(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, WaitBound);
+}
+
+bool SettleWindowSystem() {
+    bool echoed = true;
+#if PLUHAR_XCB
+    if (XEcho* echo = xEcho()) {
+        echoed = echo->RoundTrip();
+    }
+#endif
+    // The handlers of the reports may start zero timers (the form layer judges activations in
+    // one), whose own work is done in the turn after.
+    return echoed && nextTurn() && nextTurn();
+}
+
 bool WindowManagerRuns() {
     return !qEnvironmentVariableIsEmpty("PLUHAR_WINDOW_MANAGER");
 }
@@ -56,8 +147,16 @@ bool Framed(const QWidget* window) {
 }
 
 bool AwaitFrame(QWidget* window) {
-    return QTest::qWaitFor([window] { return window->isVisible() && Framed(window); },
-                           WindowManagerDelay);
+    return Await(
+        [window] { return window->isVisible() && (!WindowManagerRuns() || Framed(window)); });
+}
+
+bool ReadyForInput(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window, WaitBound) || !AwaitFrame(window)) {
+        return false;
+    }
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window, WaitBound);
 }
 
 void EnterTexts(TZadForm* task, const QString& from, const QString& to) {
@@ -122,8 +221,8 @@ void BoxCloser::Poll() {
             box->frameGeometry().center() - box->screen()->availableGeometry().center();
         return offCentre.manhattanLength() <= 2;
     };
-    const bool framed = !WindowManagerRuns() || AwaitFrame(box);
-    Centred = framed && (WindowManagerRuns() ? QTest::qWaitFor(centred, WindowManagerDelay) : centred());
+    const bool framed = AwaitFrame(box);
+    Centred = framed && (WindowManagerRuns() && AwaitCentre ? Await(centred) : centred());
     const auto text = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Driving the running program as a pupil does, for the window tests, the benchmarks and the
 // tools: the program started as its entry starts it, a task opened, texts typed and OK pressed,
-// message boxes answered, and what the windows show read back.
+// message boxes answered, what the windows show read back, and the waits for the window system.
 #pragma once
 
+#include "entry.h"
 #include "program.h"
 
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -18,10 +20,12 @@
 
 namespace pluhar::harness {
 
-// Call before the QApplication exists: the offscreen platform unless another one is asked for.
+// Call before the application is started: the offscreen platform unless another one is asked
+// for.
 void UseOffscreenPlatformByDefault();
 
-// The program as its entry starts it: the eight windows, then the main window made visible.
+// The program as its entry starts it (StartProgram): the eight windows, then the main window
+// made visible.
 class ProgramRun {
 public:
     ProgramRun();
@@ -35,13 +39,34 @@ private:
     std::unique_ptr<Program> Windows;
 };
 
+// The one bound on every wait of the tests for the window system, a window manager, a
+// compositor or a desktop tool, on a machine busy with the whole suite under a sanitizer. A
+// condition that is met on time costs no wait; the bound only ends a wait that would hang.
+constexpr int WaitBound = 20'000; // ms
+
+// Runs the event loop until `condition` holds, the bound at most; whether it held.
+bool Await(const std::function<bool()>& condition);
+// QTRY_VERIFY and QTRY_COMPARE with the one bound.
+#define AWAIT_VERIFY(expression) QTRY_VERIFY_WITH_TIMEOUT(expression, ::pluhar::harness::WaitBound)
+#define AWAIT_COMPARE(actual, expected)                                                            \
+    QTRY_COMPARE_WITH_TIMEOUT(actual, expected, ::pluhar::harness::WaitBound)
+
+// Returns once every report that the window system had sent when it was called has arrived and
+// been handled, with whatever those reports' handlers started for the next turn of the event
+// loop: on X, once the X server has echoed a property change of the test's own, which it sends
+// after everything it sent before. False if the echo never came.
+bool SettleWindowSystem();
+
 // Whether the tests run under a window manager, which frames the windows some time after they
 // are shown (PLUHAR_WINDOW_MANAGER names it; tests/windows/x_desktop.sh sets it).
 bool WindowManagerRuns();
 // Whether the window system has drawn a frame around `window`.
 bool Framed(const QWidget* window);
-// Waits, ten seconds at most, until `window` is shown and framed.
+// Waits until `window` is shown and, where a window manager runs, framed.
 bool AwaitFrame(QWidget* window);
+// Waits until `window` is on the screen, framed where a window manager runs, and has the
+// keyboard, as the pupil has it before typing; asks for the keyboard once it is framed.
+bool ReadyForInput(QWidget* window);
 
 // Puts the texts into the from and to boxes, as a paste does: each change moves the focus on.
 void EnterTexts(TZadForm* task, const QString& from, const QString& to);
@@ -76,6 +101,9 @@ public:
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QStringList Buttons;
     bool ApplicationModal = false;
+    // Where a window manager places the box: whether to wait until its frame stands centred,
+    // which the box can know only where a window opened it. Set before the box opens.
+    bool AwaitCentre = true;
     bool Centred = false; // on the screen, not over the window that opened it
     QString Placement;    // where the box's frame was against its screen, for a failure
 
@@ -105,3 +133,16 @@ void Type(Form* form, const QString& keys);
 QWidget* FocusOf(const Form* form);
 
 } // namespace pluhar::harness
+
+// A window test's main: the application started as the program's entry starts it, on the
+// platform the test's environment asks for, then the tests of `TestObject` run in it.
+#define PLUHAR_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char* argv[]) {                                                             \
+        const std::unique_ptr<QApplication> application = ::pluhar::StartApplication(argc, argv);  \
+        if (!application) {                                                                        \
+            return 1;                                                                              \
+        }                                                                                          \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <memory>
 
 using namespace pluhar;
 
@@ -54,8 +55,11 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    SetUpApplication();
+    harness::UseOffscreenPlatformByDefault();
+    const std::unique_ptr<QApplication> application = StartApplication(argc, argv);
+    if (!application) {
+        return 1;
+    }
     // pluhar-screenshots [FOLDER [NAME...]]
     const QStringList arguments = QCoreApplication::arguments();
     Shooter shoot(arguments.value(1, QStringLiteral("docs")), arguments.mid(2));

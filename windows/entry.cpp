@@ -51,23 +51,33 @@ std::jthread startReadingFontConfiguration() {
 #endif
 }
 
-// Runs `job` once the first frame of `form` has been painted, or after a second if the window
-// system never asks for one (a window that opens hidden behind others).
+// Runs `job` once the first frame of `form` has been painted, or once the form has gone before
+// painting one (nothing stands in front of the others any more), or after a second if the window
+// system never asks for a frame (a window that opens hidden behind others).
 void afterFirstFrame(Form* form, std::function<void()> job) {
     class FirstPaint : public QObject {
     public:
-        FirstPaint(Form* form, std::function<void()> job) : QObject(form), Job(std::move(job)) {
+        FirstPaint(Form* form, std::function<void()> job)
+            : QObject(form), Watched(form), Job(std::move(job)) {
             // The client area lies under every control of the form, so it is painted in the
             // form's every frame; the form itself lies wholly under its scroll area.
             form->client()->installEventFilter(this);
+            form->installEventFilter(this);
             QTimer::singleShot(std::chrono::seconds(1), this, &FirstPaint::Run);
         }
 
     protected:
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched != Watched && event->type() == QEvent::Paint) {
                 // The frame goes to the screen once the paint events of this repaint are over.
                 QTimer::singleShot(0, this, &FirstPaint::Run);
+            } else if (watched == Watched && event->type() == QEvent::Hide) {
+                // A window unmapped and mapped again to come in front is hidden for a moment.
+                QTimer::singleShot(0, this, [this] {
+                    if (!Watched->isVisible()) {
+                        Run();
+                    }
+                });
             }
             return false;
         }
@@ -79,6 +89,7 @@ void afterFirstFrame(Form* form, std::function<void()> job) {
                 deleteLater();
             }
         }
+        Form* Watched;
         std::function<void()> Job;
     };
     new FirstPaint(form, std::move(job));
@@ -86,22 +97,26 @@ void afterFirstFrame(Form* form, std::function<void()> job) {
 
 } // namespace
 
-int RunProgram(int argc, char* argv[]) {
+std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]) {
     if (!displayAvailable()) {
         std::fputs("pluhar: no display to show its windows on (DISPLAY and WAYLAND_DISPLAY are "
                    "unset); start it on a desktop, or run `make screenshots` for pictures.\n",
                    stderr);
-        return 1;
+        return nullptr;
     }
     std::jthread fontConfiguration = startReadingFontConfiguration();
     AskForPlatform();
-    QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     NameApplication();
     // Before the first window measures a text, so that the toolkit never reads it a second time.
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();
     }
-    Program program;
+    return application;
+}
+
+std::unique_ptr<Program> StartProgram() {
+    auto program = std::make_unique<Program>();
     // The list is made whole and activated at once, but it stands wholly behind the larger
     // title screen: it is painted after the title screen's first frame, where nobody sees it.
     Form2->setUpdatesEnabled(false);
@@ -111,6 +126,15 @@ int RunProgram(int argc, char* argv[]) {
         Form2->setUpdatesEnabled(true);
         SetApplicationIcon();
     });
+    return program;
+}
+
+int RunProgram(int argc, char* argv[]) {
+    const std::unique_ptr<QApplication> application = StartApplication(argc, argv);
+    if (!application) {
+        return 1;
+    }
+    const std::unique_ptr<Program> program = StartProgram();
     return QApplication::exec();
 }
 

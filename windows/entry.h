@@ -2,10 +2,25 @@
 // The program's start: the application, its eight windows and the event loop.
 #pragma once
 
+#include "program.h"
+
+#include <QApplication>
+
+#include <memory>
+
 namespace pluhar {
 
-// Runs the program to its end and returns its exit status. Without a display it says so on
-// the standard error stream and returns 1 instead of letting the toolkit abort.
+// The application as the program makes it: the platform chosen, fontconfig read on a thread of
+// its own meanwhile, the name and id set. Nothing, after a sentence on the standard error
+// stream, where there is no display (the toolkit would abort). `argc` must outlive the result.
+std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]);
+
+// The eight windows made and the main one made visible, as the event loop starts them: the list
+// painted only after the title screen's first frame, the title bars' icon set after it too.
+// Destroying the result destroys the windows.
+std::unique_ptr<Program> StartProgram();
+
+// Runs the program to its end and returns its exit status: 1 without a display.
 int RunProgram(int argc, char* argv[]);
 
 } // namespace pluhar

@@ -149,6 +149,9 @@ Form* Form::MainForm() {
 Form* Form::LastFocused() {
     return layer().LastFocused;
 }
+bool Form::RequestsPending() {
+    return !layer().Requested.empty();
+}
 
 void Form::MakeVisible() {
     if (isVisible()) {

@@ -73,6 +73,9 @@ public:
     // The first form made is the main form: closing it ends the program.
     static Form* MainForm();
     static Form* LastFocused();
+    // Whether requests of the layer's own are still waiting for the platform's reports: until
+    // they are settled or forgotten, a report may yet be judged an echo.
+    static bool RequestsPending();
 
 signals:
     // After each run of FormActivate: lets observers follow the activation rule.

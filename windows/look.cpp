@@ -50,11 +50,6 @@ QFont pixelFont(const QString& family, int pixelHeight, bool bold) {
 }
 } // namespace
 
-void SetUpApplication() {
-    NameApplication();
-    SetApplicationIcon();
-}
-
 void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pluhar"));
     // Lets Wayland match the windows to the desktop entry and its icon.

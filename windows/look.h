@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's title, fonts and colours, and the set-up every run of the windows starts with.
+// The program's title, name and icon, fonts and colours.
 #pragma once
 
 #include <QColor>
@@ -14,10 +14,8 @@ namespace pluhar {
 // applicationDisplayName, which Qt would append to every window title on X11.
 extern const QString ApplicationTitle;
 
-// Call once after the QApplication exists.
-void SetUpApplication();
-// Its two parts: the name and id, which the windows take when they are made, and the icon of
-// their title bars, which costs decoding pictures and can come once the first frame is shown.
+// The name and id, which the windows take when they are made, and the icon of their title bars,
+// which costs decoding pictures and can come once the first frame is shown (entry.cpp).
 void NameApplication();
 void SetApplicationIcon();
 

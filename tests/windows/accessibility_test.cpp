@@ -60,7 +60,6 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetUpApplication(); }
     void init() {
         Run = std::make_unique<ProgramRun>();
         Run->EndSplash();
@@ -162,7 +161,7 @@ private slots:
     void aPressIsAnnouncedAtTheFromBox() {
         TZadForm* task = Run->OpenTask(2);
         task->activateWindow(); // so that leaving the box is a real loss of focus
-        QVERIFY(QTest::qWaitForWindowActive(task));
+        QVERIFY(QTest::qWaitForWindowActive(task, WaitBound));
         const QString own = task->Controls().Edit1->accessibleDescription();
         Type(task, QStringLiteral("12\n"));
         QCOMPARE(FocusOf(task), task->Controls().Edit1);
@@ -229,5 +228,5 @@ private:
     std::unique_ptr<ProgramRun> Run;
 };
 
-QTEST_MAIN(AccessibilityTest)
+PLUHAR_TEST_MAIN(AccessibilityTest)
 #include "accessibility_test.moc"

@@ -155,7 +155,6 @@ class ClipboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetUpApplication(); }
 
     void init() {
         Run = std::make_unique<ProgramRun>();
@@ -272,5 +271,5 @@ private:
     std::unique_ptr<ProgramRun> Run;
 };
 
-QTEST_MAIN(ClipboardTest)
+PLUHAR_TEST_MAIN(ClipboardTest)
 #include "clipboard_test.moc"

@@ -4,52 +4,9 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
-#include <QGuiApplication>
-#include <QStandardPaths>
-#include <QTest>
 #include <QWidget>
 
 namespace pluhar::test {
-
-WindowManager::WindowManager() {
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !openbox.isEmpty()) {
-        // Started is not yet managing: a window mapped before that is never framed. Openbox
-        // runs its start-up command once it manages the screen.
-        const QString ready = Folder.filePath(QStringLiteral("managing"));
-        Process.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                QStringLiteral("touch '%1'").arg(ready)});
-        if (!Process.waitForStarted(DesktopTimeout) ||
-            !QTest::qWaitFor([&] { return QFile::exists(ready); }, DesktopTimeout)) {
-            qWarning("openbox did not start managing the screen");
-        }
-    }
-}
-
-WindowManager::~WindowManager() {
-    if (Process.state() == QProcess::NotRunning) {
-        return;
-    }
-    Process.terminate();
-    if (!Process.waitForFinished(DesktopTimeout)) {
-        Process.kill();
-        Process.waitForFinished(DesktopTimeout);
-    }
-}
-
-bool WindowManager::ReadyForInput(QWidget* window) const {
-    if (!QTest::qWaitForWindowExposed(window)) {
-        return false;
-    }
-    if (Running() &&
-        !QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); },
-                         DesktopTimeout)) {
-        return false;
-    }
-    window->activateWindow();
-    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, DesktopTimeout);
-}
 
 bool DropOnto(QWidget* window, QPoint at, const QMimeData* data) {
     QWidget* target = window->childAt(at);

@@ -2,14 +2,24 @@
 // The program's own start on a real X server: its screen shows the complete title screen, and
 // once that has gone the complete list, exactly as the committed pictures of the windows.
 #include "form.h"
+#include "harness.h"
+#include "look.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 using namespace pluhar;
+using namespace pluhar::harness;
 
 namespace {
 
@@ -33,6 +43,51 @@ QImage picture(const char* name) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+// The reply to an X request, freed with it.
+template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> XReply<Reply> owned(Reply* reply) {
+    return XReply<Reply>(reply, &std::free);
+}
+
+// The captions of the mapped windows on the X server that carry an icon, bottom to top: the
+// program's, once it has set the icon it sets after the title screen's first frame.
+QStringList iconedWindowsBottomUp() {
+    xcb_connection_t* x = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto intern = [x](const char* name) {
+        const auto reply = owned(xcb_intern_atom_reply(
+            x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t icon = intern("_NET_WM_ICON");
+    const xcb_atom_t name = intern("_NET_WM_NAME");
+    const xcb_atom_t utf8 = intern("UTF8_STRING");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    QStringList captions;
+    const auto tree = owned(xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr));
+    if (!tree) {
+        return captions;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int child = 0; child < xcb_query_tree_children_length(tree.get()); ++child) {
+        const xcb_window_t window = children[child];
+        const auto attributes = owned(
+            xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr));
+        const auto iconValue = owned(xcb_get_property_reply(
+            x, xcb_get_property(x, 0, window, icon, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !iconValue ||
+            xcb_get_property_value_length(iconValue.get()) == 0) {
+            continue;
+        }
+        const auto caption = owned(
+            xcb_get_property_reply(x, xcb_get_property(x, 0, window, name, utf8, 0, 256), nullptr));
+        captions << (caption ? QString::fromUtf8(
+                                   static_cast<const char*>(xcb_get_property_value(caption.get())),
+                                   xcb_get_property_value_length(caption.get()))
+                             : QString());
+    }
+    return captions;
+}
+
 } // namespace
 
 class EntryTest : public QObject {
@@ -53,19 +108,22 @@ private slots:
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(PLUHAR_PROGRAM), {});
-        QVERIFY(program.waitForStarted(5000));
+        QVERIFY(program.waitForStarted(WaitBound));
         // Whatever the first frame is, from some moment on the title screen stands there whole,
         // with the list, painted after that frame, wholly behind it.
-        QTRY_VERIFY_WITH_TIMEOUT(shownClient(SplashOuter, splash.size()) == splash, 4000);
-        QTest::qWait(300);
+        AWAIT_VERIFY(shownClient(SplashOuter, splash.size()) == splash);
+        // Once the first frame is out, the program sets its windows' icon and lets the list
+        // paint: the list stays below the title screen, which stays whole.
+        AWAIT_COMPARE(iconedWindowsBottomUp(),
+                      QStringList({QStringLiteral("Выберите задание"), ApplicationTitle}));
         QCOMPARE(shownClient(SplashOuter, splash.size()), splash);
         // Five seconds after the start the title screen goes and the list shows, painted.
-        QTRY_VERIFY_WITH_TIMEOUT(shownClient(ListOuter, list.size()) == list, 10000);
+        AWAIT_VERIFY(shownClient(ListOuter, list.size()) == list);
 
         program.terminate();
-        QVERIFY(program.waitForFinished(5000));
+        QVERIFY(program.waitForFinished(WaitBound));
     }
 };
 
-QTEST_MAIN(EntryTest)
+PLUHAR_TEST_MAIN(EntryTest)
 #include "entry_test.moc"

@@ -22,7 +22,6 @@ class FlowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetUpApplication(); }
 
     void startUpShowsTheSplashOverTheSelectionWindow() {
         ProgramRun run;
@@ -48,8 +47,8 @@ private slots:
         QCOMPARE(count[Form2], 1);
         QCOMPARE(count[Form3], 1);
         // The platform confirms both activations later, the list's first.
-        QVERIFY(QTest::qWaitForWindowActive(Form3));
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
+        QVERIFY(SettleWindowSystem());
         QCOMPARE(count[Form2], 1);
         QCOMPARE(count[Form3], 1);
         QCOMPARE(Form::LastFocused(), Form3);
@@ -60,13 +59,15 @@ private slots:
         ActivationCounter count;
         // openbox grants the requests of start-up out of order: the list, the splash, the list
         // again, the splash last.
-        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
         Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
-        QTest::qWait(20);
+        QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
+        QVERIFY(SettleWindowSystem());
         Form3->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form3));
-        QTest::qWait(1200); // until the layer has forgotten its requests
+        QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
+        // Until the layer has settled or forgotten its requests, and judged what it held back.
+        AWAIT_VERIFY(!Form::RequestsPending());
+        QVERIFY(SettleWindowSystem());
         QCOMPARE(count[Form2], 0);
         QCOMPARE(count[Form3], 0);
         QCOMPARE(Form::LastFocused(), Form3);
@@ -76,10 +77,10 @@ private slots:
         ProgramRun run;
         ActivationCounter count;
         // The pupil clicks the list beside the splash: the platform activates it.
-        QVERIFY(QTest::qWaitForWindowActive(Form3));
+        QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
         Form2->activateWindow();
-        QTRY_COMPARE(count[Form2], 1);
-        QTRY_COMPARE(Form::LastFocused(), Form3);
+        AWAIT_COMPARE(count[Form2], 1);
+        AWAIT_COMPARE(Form::LastFocused(), Form3);
         QCOMPARE(count[Form3], 1);
         QVERIFY(Form3->isVisible());
     }
@@ -99,7 +100,7 @@ private slots:
         ProgramRun run;
         ActivationCounter count;
         // The real timer, five seconds after the windows were made.
-        QTRY_VERIFY_WITH_TIMEOUT(!Form3->isVisible(), 7000);
+        AWAIT_VERIFY(!Form3->isVisible());
         QVERIFY(!Form3->Timer1->isActive());
         QCOMPARE(count[Form2], 1);
         QCOMPARE(count[Form3], 0);
@@ -117,7 +118,7 @@ private slots:
         QObject::connect(Form2, &Form::Activated, Form2,
                          [&] { enabledWhileClosing = Form3->Timer1->isActive(); });
         Form3->Timer1->setInterval(1);
-        QTRY_VERIFY(!Form3->isVisible());
+        AWAIT_VERIFY(!Form3->isVisible());
         QVERIFY(!enabledWhileClosing);
     }
 
@@ -226,7 +227,8 @@ private slots:
         BoxCloser box;
         ShowErrorDialog(task, QStringLiteral("test"));
         QVERIFY(box.Seen);
-        QTest::qWait(20);
+        // What the closed box left to the platform to report, reported and judged.
+        QVERIFY(SettleWindowSystem());
         QCOMPARE(count[task], 0);
         QCOMPARE(Form::LastFocused(), task);
     }
@@ -235,35 +237,35 @@ private slots:
         ProgramRun run;
         run.EndSplash();
         TZadForm* task = run.OpenTask(6);
-        QVERIFY(QTest::qWaitForWindowActive(task));
+        QVERIFY(QTest::qWaitForWindowActive(task, WaitBound));
         ActivationCounter count;
 
         QWidget otherProgram;
         otherProgram.show();
         otherProgram.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&otherProgram));
+        QVERIFY(QTest::qWaitForWindowActive(&otherProgram, WaitBound));
         task->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(task));
-        QTest::qWait(20);
+        QVERIFY(QTest::qWaitForWindowActive(task, WaitBound));
+        QVERIFY(SettleWindowSystem());
         QCOMPARE(count[task], 0);
     }
 
     void restoringTheMinimisedProgramActivatesNothing() {
         ProgramRun run;
         run.EndSplash();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         ActivationCounter count;
         Form2->showMinimized();
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
             // A window manager takes the window down a moment later; restoring it earlier
             // would be undone.
-            QTRY_VERIFY(!Form2->windowHandle()->isExposed());
+            AWAIT_VERIFY(!Form2->windowHandle()->isExposed());
         }
-        QTest::qWait(20);
+        QVERIFY(SettleWindowSystem());
         Form2->showNormal();
         Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
-        QTest::qWait(20);
+        QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
+        QVERIFY(SettleWindowSystem());
         QCOMPARE(count[Form2], 0);
     }
 
@@ -347,16 +349,16 @@ private slots:
         // A window manager grants each new size a moment later, after what it still reports
         // of the size before.
         Form2->resize(300, 200);
-        QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
-        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        AWAIT_VERIFY(scroll->horizontalScrollBar()->isVisible());
+        AWAIT_VERIFY(scroll->verticalScrollBar()->isVisible());
         QCOMPARE(Form2->Button1->geometry(), before);
         Form2->resize(1000, 800);
-        QTRY_COMPARE(Form2->size(), QSize(1000, 800));
-        QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+        AWAIT_COMPARE(Form2->size(), QSize(1000, 800));
+        AWAIT_VERIFY(!scroll->verticalScrollBar()->isVisible());
         QCOMPARE(Form2->Button1->geometry(), before);
         QCOMPARE(Form2->client()->size(), FrameAllowance::clientFor({699, 570}));
     }
 };
 
-QTEST_MAIN(FlowTest)
+PLUHAR_TEST_MAIN(FlowTest)
 #include "flow_test.moc"

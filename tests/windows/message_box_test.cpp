@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The message boxes keep to their screen: the whole text where it fits, its start and its end
 // around "…" where it does not, and the button always within reach. Run on the offscreen
-// platform and on an X server with openbox.
-#include "desktop.h"
+// platform and on an X server with openbox (x_desktop.sh).
 #include "harness.h"
 #include "look.h"
 #include "messages.h"
@@ -15,11 +14,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include <memory>
-
 using namespace pluhar;
 using namespace pluhar::harness;
-using namespace pluhar::test;
 
 namespace {
 
@@ -46,12 +42,11 @@ struct BoxSight {
 };
 
 // The outer bounds of a box: its frame once the window manager has drawn one.
-QRect outerOf(QWidget* box, bool windowManager) {
-    if (windowManager &&
-        !QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 5000)) {
+QRect outerOf(QWidget* box) {
+    if (!AwaitFrame(box)) {
         qWarning() << "the window manager drew no frame around the box";
     }
-    if (box->frameGeometry() != box->geometry()) {
+    if (Framed(box)) {
         return box->frameGeometry();
     }
     return box->geometry().adjusted(-FrameAllowance::Left, -FrameAllowance::Top,
@@ -85,12 +80,6 @@ class MessageBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        SetUpApplication();
-        Desktop = std::make_unique<WindowManager>();
-    }
-    void cleanupTestCase() { Desktop.reset(); }
-
     void shortenedTextKeepsTheStartAndTheEnd_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("first");
@@ -188,7 +177,7 @@ private slots:
         run.EndSplash();
         TZadForm* task = run.OpenTask(3);
         // On the screen and framed, as a task window is by the time the pupil presses OK.
-        QVERIFY(Desktop->ReadyForInput(task));
+        QVERIFY(ReadyForInput(task));
         const QString from = inToBox ? QStringLiteral("1") : bad;
         const QString to = inToBox ? bad : QStringLiteral("1");
         task->Controls().Edit1->setText(from);
@@ -236,13 +225,14 @@ private slots:
         QFETCH(QString, text);
         BoxSight sight;
         BoxCloser closer(BoxCloser::Way::EscapeKey, [&] { sight = Measure(); });
+        // Without a window that opened it, the box cannot know the frame it will get.
+        closer.AwaitCentre = !WindowManagerRuns();
         error ? ShowErrorDialog(nullptr, text) : ShowInformationDialog(nullptr, text);
         QVERIFY(closer.Seen);
         QVERIFY(sight.Room.contains(sight.Outer));
         QVERIFY(sight.TextWhole);
         QVERIFY(sight.ButtonReachable);
-        // Without a window that opened it, the box cannot know the frame it will get.
-        if (!Desktop->Running()) {
+        if (!WindowManagerRuns()) {
             QVERIFY2(closer.Centred, qPrintable(closer.Placement));
         }
         if (text.size() < 100) {
@@ -259,9 +249,9 @@ private:
         if (!box) {
             return sight;
         }
-        sight.Seen = QTest::qWaitForWindowExposed(box);
+        sight.Seen = QTest::qWaitForWindowExposed(box, WaitBound);
         sight.Text = box->text();
-        sight.Outer = outerOf(box, Desktop->Running());
+        sight.Outer = outerOf(box);
         sight.Room = box->screen()->availableGeometry();
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             const QRect shown = label->contentsRect();
@@ -278,13 +268,11 @@ private:
                     return sight.Room.contains(onScreen) &&
                            QApplication::widgetAt(onScreen.center()) == button;
                 },
-                5000);
+                WaitBound);
         }
         return sight;
     }
-
-    std::unique_ptr<WindowManager> Desktop;
 };
 
-QTEST_MAIN(MessageBoxTest)
+PLUHAR_TEST_MAIN(MessageBoxTest)
 #include "message_box_test.moc"

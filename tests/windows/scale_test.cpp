@@ -20,7 +20,6 @@ class ScaleTest : public QObject {
 
 private slots:
     void initTestCase() {
-        SetUpApplication();
         if (qApp->devicePixelRatio() <= 1.0) {
             QSKIP("run with QT_SCALE_FACTOR above 1");
         }
@@ -119,5 +118,5 @@ private:
     std::unique_ptr<ProgramRun> Run;
 };
 
-QTEST_MAIN(ScaleTest)
+PLUHAR_TEST_MAIN(ScaleTest)
 #include "scale_test.moc"

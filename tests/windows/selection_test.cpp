@@ -29,7 +29,6 @@ class SelectionTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetUpApplication(); }
 
     void init() { Run = std::make_unique<ProgramRun>(); }
     void cleanup() { Run.reset(); }
@@ -134,7 +133,7 @@ private slots:
     void theFocusStartsOnChooseAndReturnsWhereItWas() {
         Run->EndSplash();
         QCOMPARE(FocusOf(Form2), Form2->Button1);
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         QCOMPARE(QApplication::focusWidget(), Form2->Button1);
         // Back from a task, the focus is where the pupil left it.
         QTest::mouseClick(Form2->RadioButton3, Qt::LeftButton);
@@ -147,7 +146,7 @@ private slots:
 
     void onlyTheCheckedOptionButtonIsATabStop() {
         Run->EndSplash();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         QTest::mouseClick(Form2->RadioButton3, Qt::LeftButton);
         Form2->Memo2->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -180,5 +179,5 @@ private:
     std::unique_ptr<ProgramRun> Run;
 };
 
-QTEST_MAIN(SelectionTest)
+PLUHAR_TEST_MAIN(SelectionTest)
 #include "selection_test.moc"

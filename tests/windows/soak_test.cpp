@@ -1175,10 +1175,7 @@ class SoakTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        SetUpApplication();
-        TestMessageHandler = qInstallMessageHandler(dropPlatformNotes);
-    }
+    void initTestCase() { TestMessageHandler = qInstallMessageHandler(dropPlatformNotes); }
 
     void theProgramKeepsItsPromisesUnderRandomInput() {
         const SoakSettings settings = SoakSettings::FromEnvironment();
@@ -1202,5 +1199,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SoakTest)
+PLUHAR_TEST_MAIN(SoakTest)
 #include "soak_test.moc"

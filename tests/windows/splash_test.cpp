@@ -97,7 +97,6 @@ class SplashTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetUpApplication(); }
     void init() { Run = std::make_unique<ProgramRun>(); }
     void cleanup() { Run.reset(); }
 
@@ -112,7 +111,7 @@ private slots:
         QCOMPARE(Form3->Label7->palette().color(QPalette::Window), Colour::SplashFace);
         // Shown again during the splash period, it gets the same colour and nothing else.
         Form2->activateWindow();
-        QTRY_VERIFY(Form::LastFocused() == Form3);
+        AWAIT_VERIFY(Form::LastFocused() == Form3);
         QCOMPARE(Form3->palette().color(QPalette::Window), Colour::SplashFace);
     }
 
@@ -206,6 +205,8 @@ private slots:
     }
 
     void everyWindowCarriesTheIcon() {
+        // Set once the title screen's first frame is on the screen, which does without it.
+        AWAIT_VERIFY(!QApplication::windowIcon().isNull());
         const QIcon icon = QApplication::windowIcon();
         for (int size : {16, 32, 48, 64}) {
             QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
@@ -219,5 +220,5 @@ private:
     std::unique_ptr<ProgramRun> Run;
 };
 
-QTEST_MAIN(SplashTest)
+PLUHAR_TEST_MAIN(SplashTest)
 #include "splash_test.moc"

@@ -4,7 +4,6 @@
 // also when the list is activated during the splash period. Run it inside weston (in_weston.sh).
 #include "harness.h"
 #include "look.h"
-#include "platform.h"
 #include "unit3.h"
 
 #include <QApplication>
@@ -21,20 +20,13 @@ using namespace pluhar::harness;
 
 namespace {
 
-constexpr int ShooterTimeout = 10'000; // ms
-
 // What the compositor shows on its output, as weston's screenshooter saves it in the current
 // folder; a null picture when it could not. The program's events go on meanwhile, as the
 // compositor may wait for its windows.
 QImage compositorScreen() {
     QProcess shooter;
     shooter.start(QStringLiteral("weston-screenshooter"), {});
-    QElapsedTimer waited;
-    waited.start();
-    while (shooter.state() != QProcess::NotRunning && waited.elapsed() < ShooterTimeout) {
-        QTest::qWait(10);
-    }
-    if (shooter.state() != QProcess::NotRunning) {
+    if (!Await([&shooter] { return shooter.state() == QProcess::NotRunning; })) {
         shooter.kill();
         shooter.waitForFinished();
     }
@@ -99,27 +91,20 @@ class Watch {
 public:
     explicit Watch(const QRect& area) : Area(area) { Since.start(); }
 
-    // Looks until `holds` is true of one picture, for `timeout` ms at most: the compositor
-    // shows a change some frames after the program made it, later on a busy machine.
-    bool Await(bool (*holds)(const Look&), int timeout) {
-        const qint64 deadline = Since.elapsed() + timeout;
-        do {
-            if (holds(Take())) {
-                return true;
-            }
-            QTest::qWait(50);
-        } while (Since.elapsed() < deadline);
-        return false;
+    // Looks until `holds` is true of one picture: the compositor shows a change some frames
+    // after the program made it, later on a busy machine.
+    bool AwaitLook(bool (*holds)(const Look&)) {
+        return Await([this, holds] { return holds(Take()); });
     }
 
-    // True when `holds` is true of every picture taken during `period` ms.
+    // True when `holds` is true of every picture taken, one after another, during `period` ms
+    // (of one picture when it is 0): a watch over what the compositor shows meanwhile.
     bool Keeps(bool (*holds)(const Look&), int period) {
         const qint64 end = Since.elapsed() + period;
         do {
             if (!holds(Take())) {
                 return false;
             }
-            QTest::qWait(50);
         } while (Since.elapsed() < end);
         return true;
     }
@@ -153,7 +138,11 @@ public:
 
 private:
     static QByteArray Rectangle(const QRect& r) {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
             .toUtf8();
     }
 
@@ -169,9 +158,6 @@ private:
     QImage Last;
 };
 
-constexpr int CompositorDelay = 15'000; // ms, on a busy machine with a sanitizer
-// Longer than the form layer holds back the platform's reports of its own requests (1 s).
-constexpr int StartUpReportsJudged = 1'500; // ms
 // Long enough for the compositor to show a list raised once more.
 constexpr int WatchedAfterActivation = 3'000; // ms
 // The title screen's period, held while the compositor is watched however slow it is; the
@@ -188,7 +174,6 @@ private slots:
         QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), "not in a Wayland session");
         QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        SetUpApplication();
         QVERIFY2(!compositorScreen().isNull(), "weston-screenshooter gave no picture");
     }
 
@@ -196,18 +181,21 @@ private slots:
         ProgramRun run;
         Form3->Timer1->start(HeldSplashPeriod);
         ActivationCounter count;
-        QVERIFY(QTest::qWaitForWindowExposed(Form2));
-        QVERIFY(QTest::qWaitForWindowExposed(Form3));
+        QVERIFY(QTest::qWaitForWindowExposed(Form2, WaitBound));
+        QVERIFY(QTest::qWaitForWindowExposed(Form3, WaitBound));
         const QRect list = Form2->frameGeometry();
         QVERIFY(Form3->frameGeometry().contains(list));
         // Under load weston may map the list after the title screen, although the program
         // mapped it first, and activate it; the list's handler then brings the title screen
-        // back once the form layer has judged that report, at most a second after start-up.
+        // back once the form layer has judged that report.
         Watch screen(list);
-        if (!screen.Await(splashCovers, CompositorDelay)) {
+        if (!screen.AwaitLook(splashCovers)) {
             QFAIL(screen.Report().constData());
         }
-        QTest::qWait(StartUpReportsJudged);
+        // The platform's reports of start-up delivered, and the layer's requests settled.
+        QVERIFY(SettleWindowSystem());
+        AWAIT_VERIFY(!Form::RequestsPending());
+        QVERIFY(SettleWindowSystem());
         if (!screen.Keeps(splashCovers, 0)) {
             QFAIL(screen.Report().constData());
         }
@@ -219,9 +207,9 @@ private slots:
         // front of the list, where it stays, and the two windows do not take turns.
         Form2->QWidget::hide();
         Form2->QWidget::show();
-        QTRY_COMPARE(count[Form2], listActivations + 1);
-        QTRY_COMPARE(Form::LastFocused(), Form3);
-        if (!screen.Await(splashCovers, CompositorDelay)) {
+        AWAIT_COMPARE(count[Form2], listActivations + 1);
+        AWAIT_COMPARE(Form::LastFocused(), Form3);
+        if (!screen.AwaitLook(splashCovers)) {
             QFAIL(screen.Report().constData());
         }
         if (!screen.Keeps(splashCovers, WatchedAfterActivation)) {
@@ -236,19 +224,14 @@ private slots:
         // rectangle checked above is the list's own, and the list is the active window.
         run.EndSplash();
         QVERIFY(!Form3->isVisible());
-        if (!screen.Await(listInView, CompositorDelay)) {
+        if (!screen.AwaitLook(listInView)) {
             QFAIL(screen.Report().constData());
         }
-        QTRY_COMPARE(QGuiApplication::focusWindow(), Form2->windowHandle());
+        AWAIT_COMPARE(QGuiApplication::focusWindow(), Form2->windowHandle());
         QCOMPARE(Form::LastFocused(), Form2);
     }
 };
 
-// The platform is chosen before the application exists, as the program's entry does it.
-int main(int argc, char* argv[]) {
-    AskForPlatform();
-    QApplication application(argc, argv);
-    WaylandSessionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+// The platform is chosen as the program's entry chooses it.
+PLUHAR_TEST_MAIN(WaylandSessionTest)
 #include "wayland_session_test.moc"

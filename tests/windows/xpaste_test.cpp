@@ -2,8 +2,8 @@
 // What the pupil's mouse and keyboard take from X's selection and clipboard on every text
 // control: middle clicks, keyboard pastes and context menus, with nothing there, with text from
 // this program or from another, with the other program gone, and with other formats. Run under
-// Xvfb; the clicks and keys come through the X server, with openbox as the window manager.
-#include "desktop.h"
+// x_desktop.sh; the clicks and keys come through the X server, with openbox as the window
+// manager.
 #include "harness.h"
 #include "look.h"
 
@@ -28,7 +28,6 @@
 
 using namespace pluhar;
 using namespace pluhar::harness;
-using namespace pluhar::test;
 
 namespace {
 
@@ -42,7 +41,6 @@ constexpr std::array AllActions{Action::MiddleClick, Action::DoubleMiddleClick,
                                 Action::TripleMiddleClick, Action::CtrlV, Action::ContextMenu};
 
 const QString Pasted = QStringLiteral("@");
-constexpr int ToolTimeout = DesktopTimeout;
 
 QClipboard::Mode modeOf(Action action) {
     return action == Action::CtrlV || action == Action::ContextMenu ? QClipboard::Clipboard
@@ -106,9 +104,9 @@ bool editable(const QWidget* control) {
 bool runTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(ToolTimeout)) {
+    if (!process.waitForFinished(WaitBound)) {
         process.kill();
-        process.waitForFinished(ToolTimeout);
+        process.waitForFinished(WaitBound);
         return false;
     }
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
@@ -127,22 +125,16 @@ class XPasteTest : public QObject {
 
 private slots:
     void initTestCase() {
-        SetUpApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X server");
         }
         XDoTool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         XClip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
         QVERIFY2(!XDoTool.isEmpty() && !XClip.isEmpty(), "xdotool and xclip are needed");
-        Desktop = std::make_unique<WindowManager>();
-        QVERIFY(Desktop->Running() ||
-                QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty());
+        QVERIFY2(WindowManagerRuns(), "run it on x_desktop.sh, with openbox");
     }
 
-    void cleanupTestCase() {
-        StopOtherProgram();
-        Desktop.reset();
-    }
+    void cleanupTestCase() { StopOtherProgram(); }
 
     void cleanup() { StopOtherProgram(); }
 
@@ -152,7 +144,7 @@ private slots:
     void draggingTextBetweenTheBoxes() {
         ProgramRun run;
         run.EndSplash();
-        QVERIFY(Desktop->ReadyForInput(Form2));
+        QVERIFY(ReadyForInput(Form2));
         const QString statement2 = Form2->Memo2->toPlainText();
         const QString statement3 = Form2->Memo3->toPlainText();
         const QString word = SelectFirstWord(Form2->Memo2);
@@ -162,7 +154,7 @@ private slots:
         QCOMPARE(Form2->Memo2->toPlainText(), QString(statement2).remove(0, word.size()));
 
         TZadForm* task = run.OpenTask(1);
-        QVERIFY(Desktop->ReadyForInput(task));
+        QVERIFY(ReadyForInput(task));
         const QString statement = task->Controls().Memo1->toPlainText();
         const QString copied = SelectFirstWord(task->Controls().Memo1);
         QVERIFY(DragSelection(task->Controls().Memo1, task->Controls().Edit1));
@@ -188,7 +180,7 @@ private slots:
         QFETCH(Content, content);
         ProgramRun run;
         run.EndSplash();
-        QVERIFY(Desktop->ReadyForInput(Form2));
+        QVERIFY(ReadyForInput(Form2));
         const std::vector<QWidget*> selectionControls{Form2->Memo1, Form2->Memo2, Form2->Memo3,
                                                       Form2->Memo4, Form2->Memo5, Form2->Memo6};
         for (Action action : AllActions) {
@@ -200,7 +192,7 @@ private slots:
             }
         }
         TZadForm* task = run.OpenTask(2);
-        QVERIFY(Desktop->ReadyForInput(task));
+        QVERIFY(ReadyForInput(task));
         const std::vector<QWidget*> taskControls{task->Controls().Memo1, task->Controls().ListBox1,
                                                  task->Controls().Edit1, task->Controls().Edit2};
         for (Action action : AllActions) {
@@ -252,8 +244,9 @@ private:
             UseContextMenu(control, takesIn, where);
             break;
         }
-        // Let what the X server delivered arrive.
-        QTest::qWait(150);
+        // Everything the X server delivered for the pupil's hands, handled: a paste takes the
+        // selection's content within the handling of the click or the keys.
+        QVERIFY2(SettleWindowSystem(), qPrintable(where));
         if (QTest::currentTestFailed()) {
             return;
         }
@@ -282,14 +275,14 @@ private:
     void UseContextMenu(QWidget* control, bool pasteOffered, const QString& where) {
         auto* list = qobject_cast<QListWidget*>(control);
         if (list) {
-            // The log has no context menu.
-            QTest::qWait(200);
+            // The log has no context menu: none has come once the click has been handled.
+            QVERIFY2(SettleWindowSystem(), qPrintable(where));
             QVERIFY2(!QApplication::activePopupWidget(), qPrintable(where));
             return;
         }
-        QVERIFY2(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; },
-                                 ToolTimeout),
-                 qPrintable(where));
+        QVERIFY2(
+            QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, WaitBound),
+            qPrintable(where));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY2(menu, qPrintable(where));
         QAction* paste = nullptr;
@@ -307,9 +300,9 @@ private:
             QVERIFY2(runTool(XDoTool, {QStringLiteral("key"), QStringLiteral("Escape")}),
                      qPrintable(where));
         }
-        QVERIFY2(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; },
-                                 ToolTimeout),
-                 qPrintable(where));
+        QVERIFY2(
+            QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, WaitBound),
+            qPrintable(where));
     }
 
     static QString SelectFirstWord(QPlainTextEdit* memo) {
@@ -353,14 +346,14 @@ private:
             qWarning() << "the drag did not end; cancelling it";
             runTool(XDoTool, {QStringLiteral("key"), QStringLiteral("Escape")});
         });
-        rescue.start(ToolTimeout);
+        rescue.start(WaitBound);
         QProcess hands;
         hands.start(XDoTool, gesture);
-        const bool done = QTest::qWaitFor(
-            [&hands] { return hands.state() == QProcess::NotRunning; }, ToolTimeout);
+        const bool done =
+            QTest::qWaitFor([&hands] { return hands.state() == QProcess::NotRunning; }, WaitBound);
         if (!done) {
             hands.kill();
-            hands.waitForFinished(ToolTimeout);
+            hands.waitForFinished(WaitBound);
         }
         return done && hands.exitCode() == 0;
     }
@@ -380,7 +373,7 @@ private:
                 QWidget* under = QApplication::widgetAt(at);
                 return under && (under == control || control->isAncestorOf(under));
             },
-            ToolTimeout);
+            WaitBound);
         if (!over) {
             qWarning() << "nothing of" << control->objectName() << "lies at" << at;
             return false;
@@ -430,7 +423,7 @@ private:
                 return content == Content::Nothing ? !seen || seen->formats().isEmpty()
                                                    : seen && seen->hasFormat(format);
             },
-            ToolTimeout);
+            WaitBound);
         QVERIFY2(offered, "the selection or clipboard did not take its content");
         if (content == Content::OtherProgramGone) {
             StopOtherProgram();
@@ -440,7 +433,7 @@ private:
                     seen = clipboard->mimeData(mode);
                     return !seen || seen->formats().isEmpty();
                 },
-                ToolTimeout));
+                WaitBound));
         }
     }
 
@@ -451,7 +444,7 @@ private:
                                     mode == QClipboard::Selection ? QStringLiteral("primary")
                                                                   : QStringLiteral("clipboard"),
                                     QStringLiteral("-t"), target, QStringLiteral("-i")});
-        QVERIFY(OtherProgram->waitForStarted(ToolTimeout));
+        QVERIFY(OtherProgram->waitForStarted(WaitBound));
         OtherProgram->write(data);
         OtherProgram->closeWriteChannel();
     }
@@ -459,16 +452,15 @@ private:
     void StopOtherProgram() {
         if (OtherProgram && OtherProgram->state() != QProcess::NotRunning) {
             OtherProgram->kill();
-            OtherProgram->waitForFinished(ToolTimeout);
+            OtherProgram->waitForFinished(WaitBound);
         }
         OtherProgram.reset();
     }
 
     QString XDoTool;
     QString XClip;
-    std::unique_ptr<WindowManager> Desktop;
     std::unique_ptr<QProcess> OtherProgram;
 };
 
-QTEST_MAIN(XPasteTest)
+PLUHAR_TEST_MAIN(XPasteTest)
 #include "xpaste_test.moc"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The program on a real X server: the title screen over the list at start, gone after five
-// seconds. Run under Xvfb; with PLUHAR_SCREENSHOTS set, the screen is saved at both moments.
+// seconds. Run on x_desktop.sh; with PLUHAR_SCREENSHOTS set, the screen is saved at both moments.
 #include "harness.h"
 #include "look.h"
 
@@ -36,7 +36,6 @@ class XServerTest : public QObject {
 
 private slots:
     void initTestCase() {
-        SetUpApplication();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QSKIP("needs an X server");
         }
@@ -44,23 +43,21 @@ private slots:
 
     void theSplashStandsInFrontForFiveSecondsThenGoes() {
         ProgramRun run;
-        QVERIFY(QTest::qWaitForWindowExposed(Form2));
-        QVERIFY(QTest::qWaitForWindowExposed(Form3));
-        QTest::qWait(500);
-        const QImage during = screen();
-        save(during, "xserver-splash.png");
-        QCOMPARE(during.pixelColor(sharedEmptyPoint()), Colour::SplashFace);
+        QVERIFY(QTest::qWaitForWindowExposed(Form2, WaitBound));
+        QVERIFY(QTest::qWaitForWindowExposed(Form3, WaitBound));
+        // The title screen's first frame reaches the screen a moment after it is exposed, in
+        // front of the list.
+        AWAIT_COMPARE(screen().pixelColor(sharedEmptyPoint()), Colour::SplashFace);
+        save(screen(), "xserver-splash.png");
         QVERIFY(Form2->isVisible());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!Form3->isVisible(), 7000);
-        QTest::qWait(500);
-        const QImage after = screen();
-        save(after, "xserver-selection.png");
-        QCOMPARE(after.pixelColor(sharedEmptyPoint()), Colour::BtnFace());
+        AWAIT_VERIFY(!Form3->isVisible());
+        AWAIT_COMPARE(screen().pixelColor(sharedEmptyPoint()), Colour::BtnFace());
+        save(screen(), "xserver-selection.png");
         QVERIFY(Form2->isVisible());
         QCOMPARE(Form::LastFocused(), Form2);
     }
 };
 
-QTEST_MAIN(XServerTest)
+PLUHAR_TEST_MAIN(XServerTest)
 #include "xserver_test.moc"

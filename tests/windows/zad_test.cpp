@@ -64,7 +64,6 @@ class ZadTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetUpApplication(); }
 
     void init() {
         Run = std::make_unique<ProgramRun>();
@@ -134,7 +133,7 @@ private slots:
 
     void theTabKeyGoesRoundTheSixControls() {
         TZadForm* task = Run->OpenTask(1);
-        QVERIFY(QTest::qWaitForWindowActive(task));
+        QVERIFY(QTest::qWaitForWindowActive(task, WaitBound));
         const QList<QWidget*> order{task->Controls().Memo1,   task->Controls().ListBox1,
                                     task->Controls().Button2, task->Controls().Edit1,
                                     task->Controls().Edit2,   task->Controls().Button1};
@@ -363,19 +362,21 @@ private slots:
         QString boxTitle;
         bool taskOpen = false;
         bool listHidden = false;
+        bool settled = false;
         QTimer::singleShot(0, task, [&] {
             Type(task, before);
             BoxCloser box;
             PressOk(task, from, to);
             boxTitle = box.Title;
-            // Whatever the closed box left for the event loop runs now.
-            QTest::qWait(20);
+            // Whatever the closed box left to the platform to report runs now.
+            settled = SettleWindowSystem();
             taskOpen = task->isVisible();
             listHidden = !Form2->isVisible();
             Form2->close();
         });
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(boxTitle, title);
+        QVERIFY(settled);
         QVERIFY(taskOpen);
         QVERIFY(listHidden);
         QCOMPARE(count[task], 0);
@@ -515,5 +516,5 @@ private:
     std::unique_ptr<ProgramRun> Run;
 };
 
-QTEST_MAIN(ZadTest)
+PLUHAR_TEST_MAIN(ZadTest)
 #include "zad_test.moc"
