@@ -36,11 +36,15 @@ cleanup() {
     if [[ -s $work/program.pid ]]; then
         groups+=("$(cat "$work/program.pid")")
     fi
+    # Asked politely, each has five seconds to end before it is killed.
     for group in "${groups[@]}"; do
         kill -TERM -- "-$group" 2>/dev/null || true
     done
-    sleep 0.3
     for group in "${groups[@]}"; do
+        for _ in $(seq 50); do
+            kill -0 -- "-$group" 2>/dev/null || break
+            sleep 0.1
+        done
         kill -KILL -- "-$group" 2>/dev/null || true
     done
     rm -rf "$work"
