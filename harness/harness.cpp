@@ -92,7 +92,10 @@ XEcho* xEcho() {
 // the posted events, then the timers that are due, a zero timer started now among the last.
 bool nextTurn() {
     bool turned = false;
-    QTimer::singleShot(0, qApp, [&turned] { turned = true; });
+    QTimer turn;
+    turn.setSingleShot(true);
+    QObject::connect(&turn, &QTimer::timeout, [&turned] { turned = true; });
+    turn.start(0);
     return Await([&turned] { return turned; });
 }
 
