@@ -122,6 +122,16 @@ private slots:
         QVERIFY(!enabledWhileClosing);
     }
 
+    // The list waits for the title screen's first frame before it paints; a title screen gone
+    // before painting one leaves the list to paint at once, not a second later.
+    void aTitleScreenGoneBeforeItsFirstFrameLetsTheListPaint() {
+        ProgramRun run;
+        QVERIFY(!Form2->updatesEnabled());
+        run.EndSplash();
+        QVERIFY(SettleWindowSystem());
+        QVERIFY(Form2->updatesEnabled());
+    }
+
     void choosingATaskOpensItsWindowAndHidesTheList_data() {
         QTest::addColumn<int>("number");
         for (int number = 1; number <= TaskCount; ++number) {
