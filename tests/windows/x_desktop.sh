@@ -3,9 +3,10 @@
 # Starts a desktop of its own, as a pupil's desktop runs the program: an X server without a
 # screen and a window manager on it, and with --accessibility also a session bus and the
 # accessibility bus for a screen reader; then runs COMMAND there on Qt's X platform for at most
-# DESKTOP_SECONDS (150 unless given). Every process started here is ended on the way out,
-# whatever happens; a program that COMMAND starts in a process group of its own is ended too
-# when COMMAND writes its id to $DESKTOP_DIR/program.pid.
+# DESKTOP_SECONDS (150 unless given), on a screen of DESKTOP_SCREEN pixels (1280x1024 unless
+# given). Every process started here is ended on the way out, whatever happens; a program that
+# COMMAND starts in a process group of its own is ended too when COMMAND writes its id to
+# $DESKTOP_DIR/program.pid.
 #   x_desktop.sh [--accessibility] COMMAND [ARGUMENT ...]
 # A window test under openbox: x_desktop.sh flow_test
 # The test over the bus: x_desktop.sh --accessibility python3 atspi_client.py PROGRAM
@@ -59,7 +60,7 @@ await() {
     exit 1
 }
 
-start Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null
+start Xvfb -displayfd 5 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp 5>"$work/display" 2>/dev/null
 await "X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 
