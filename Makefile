@@ -59,6 +59,8 @@ package: build
 screenshots: build
 	QT_QPA_PLATFORM=offscreen build/release/tools/pluhar-screenshots docs
 	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/release/tools/pluhar-screenshots docs task3-play
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1.5 build/release/tools/pluhar-screenshots docs task3-play
+	QT_QPA_PLATFORM=offscreen build/release/tools/pluhar-screenshots --dark docs task3-play
 	PLUHAR_SCREENSHOTS=$(CURDIR)/docs QT_QPA_PLATFORM=xcb \
 		xvfb-run -a -s "-screen 0 1280x1024x24" build/release/tests/windows/xserver_test
 

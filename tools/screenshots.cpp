@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPalette>
 #include <QPushButton>
 
 #include <cstdio>
@@ -25,11 +26,24 @@ void back(TZadForm* task) {
     task->Controls().Button2->click();
 }
 
-// Saves pictures into a folder; when given names, only those. On a denser screen the file names
-// say so, as in "task3-play-x2.png".
+// A dark desktop's palette: the colours of KDE's Breeze Dark.
+QPalette darkPalette() {
+    const QColor face(49, 54, 59);
+    const QColor text(239, 240, 241);
+    QPalette palette(face, face);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, text);
+    }
+    palette.setColor(QPalette::Base, QColor(35, 38, 41));
+    return palette;
+}
+
+// Saves pictures into a folder; when given names, only those. On a denser screen or in a dark
+// palette the file names say so, as in "task3-play-x2.png" or "task3-play-dark.png".
 class Shooter {
 public:
-    Shooter(const QString& folder, const QStringList& only) : Folder(folder), Only(only) {
+    Shooter(const QString& folder, const QStringList& only, bool dark)
+        : Folder(folder), Only(only), Dark(dark) {
         QDir().mkpath(folder);
     }
     void operator()(QWidget* window, const QString& name) {
@@ -38,7 +52,8 @@ public:
         }
         QCoreApplication::processEvents();
         const qreal ratio = qApp->devicePixelRatio();
-        const QString suffix = ratio > 1.0 ? QStringLiteral("-x%1").arg(ratio) : QString();
+        const QString suffix = (ratio > 1.0 ? QStringLiteral("-x%1").arg(ratio) : QString()) +
+                               (Dark ? QStringLiteral("-dark") : QString());
         const QString path = Folder + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
         if (!window->grab().save(path)) {
             std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
@@ -50,6 +65,7 @@ public:
 private:
     QString Folder;
     QStringList Only;
+    bool Dark;
 };
 
 } // namespace
@@ -60,9 +76,13 @@ int main(int argc, char* argv[]) {
     if (!application) {
         return 1;
     }
-    // pluhar-screenshots [FOLDER [NAME...]]
-    const QStringList arguments = QCoreApplication::arguments();
-    Shooter shoot(arguments.value(1, QStringLiteral("docs")), arguments.mid(2));
+    // pluhar-screenshots [--dark] [FOLDER [NAME...]]
+    QStringList arguments = QCoreApplication::arguments();
+    const bool dark = arguments.removeAll(QStringLiteral("--dark")) > 0;
+    if (dark) {
+        QApplication::setPalette(darkPalette());
+    }
+    Shooter shoot(arguments.value(1, QStringLiteral("docs")), arguments.mid(2), dark);
     const harness::BoxAnswerer answerer;
 
     harness::ProgramRun program;

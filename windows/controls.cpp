@@ -145,8 +145,11 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     memo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     memo->setLineWidth(1);
     memo->document()->setDocumentMargin(2);
+    // The box has the face colour of its window, so its text is the window's text colour,
+    // which the desktop's palette makes readable on that face.
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, background);
+    palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
     memo->setPalette(palette);
     // A hidden box learns its size only when it is first shown, and would then lay its text
     // out again: told now, it lays the statement out once, at its own width and margins.

@@ -2,6 +2,7 @@
 // The form layer: placement, z-order, activation rule and the window operations.
 #include "form.h"
 
+#include "client_view.h"
 #include "window_manager.h"
 
 #include <QAccessibleWidget>
@@ -108,6 +109,7 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
     Client->setAutoFillBackground(false);
     Scroll->setWidget(Client);
     Scroll->viewport()->setAutoFillBackground(false);
+    KeepClientInView(Scroll);
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

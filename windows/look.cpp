@@ -16,20 +16,37 @@ const QString ApplicationTitle = QString::fromUtf8(identity::Title);
 
 namespace {
 
-// The windows were laid out in "MS Sans Serif" and "Arial". Where one is missing, the first
-// installed metric-compatible free font with full Cyrillic stands in. It is chosen once and
-// asked for by its own name: a font asked for by a missing name sends the toolkit through its
-// fallback search again for every size and weight. The list of installed families is looked
-// up rather than asked about each name, which would resolve a missing name's aliases first.
+// The Liberation Sans that the program carries (resources/fonts), registered with the toolkit
+// on first use: only where the system has no metric-compatible family, so that a system that
+// has one reads no font at start-up that it already has.
+QString carriedFamily() {
+    QString family;
+    for (const char* face : {"LiberationSans-Regular", "LiberationSans-Bold"}) {
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(face));
+        family = QFontDatabase::applicationFontFamilies(id).value(0, family);
+    }
+    return family;
+}
+
+// The windows were laid out in "MS Sans Serif" and "Arial" as Liberation Sans draws them at 96
+// dots per inch. Where the family is missing, the first installed family metric-compatible with
+// Liberation Sans stands in, or else the program's own copy of it: any other family (DejaVu
+// Sans, for one) is wider, and statements, headings and credit lines would not fit their boxes.
+// It is chosen once and asked for by its own name: a font asked for by a missing name sends
+// the toolkit through its fallback search again for every size and weight. The list of
+// installed families is looked up rather than asked about each name, which would resolve a
+// missing name's aliases first.
 QString installedFamily(const QString& family) {
     const QStringList installed = QFontDatabase::families();
-    for (const QString& candidate : {family, QStringLiteral("Liberation Sans"),
-                                     QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")}) {
+    for (const QString& candidate :
+         {family, QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")}) {
         if (installed.contains(candidate, Qt::CaseInsensitive)) {
             return candidate;
         }
     }
-    return family; // the toolkit's own fallbacks decide
+    static const QString carried = carriedFamily();
+    return carried.isEmpty() ? family : carried; // else the toolkit's own fallbacks decide
 }
 
 const QString& WindowFamily() {

@@ -26,6 +26,11 @@ QFont VesselNumberFont();
 QFont GradeFont();
 QFont SplashTitleFont();
 
+// The windows follow the desktop's palette, dark and high-contrast ones included: a pupil who
+// has chosen one, often for the eyes, keeps it here too. The fixed colours of the layout are
+// drawn through ReadableColour (contrast.h) against what they stand on: on the default light
+// face each is exactly as laid out, on a dark one it is lightened within its own hue, so that
+// the red line still reads as an error, the counter blue and the grades maroon.
 namespace Colour {
 inline constexpr QColor SkyBlue{166, 202, 240};
 inline constexpr QColor Red{255, 0, 0};

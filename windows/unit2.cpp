@@ -3,6 +3,7 @@
 #include "unit2.h"
 
 #include "announcement.h"
+#include "contrast.h"
 #include "controls.h"
 #include "look.h"
 #include "program.h"
@@ -36,6 +37,11 @@ constexpr std::array<TaskRow, TaskCount> TaskRows{{
 }};
 constexpr QSize RadioSize{113, 17};
 constexpr QSize SelectionOuterSize{699, 570};
+
+// The grades' maroon, as it reads on the window's face.
+QColor gradeColour() {
+    return ReadableColour(Colour::Maroon, Colour::BtnFace(), OrdinaryTextContrast);
+}
 
 } // namespace
 
@@ -75,7 +81,7 @@ TForm2::TForm2()
         panel->setAccessibleDescription(QStringLiteral("Оценка за задачу %1").arg(row + 1));
         // Task 1's box was laid out with the grades' maroon, the others with the window's text
         // colour; it does not show while the boxes are empty, and every grade is maroon.
-        SetTextColour(panel, row == 0 ? Colour::Maroon : Colour::WindowText());
+        SetTextColour(panel, row == 0 ? gradeColour() : Colour::WindowText());
         panels[row] = panel;
     }
     RadioButton1 = radios[0];
@@ -128,7 +134,7 @@ void TForm2::UpdateTabStops() {
 
 void TForm2::SetGrade(int number, const QString& gradeText) {
     QLabel* box = GradeBoxes().at(number - 1);
-    SetTextColour(box, Colour::Maroon);
+    SetTextColour(box, gradeColour());
     box->setText(gradeText);
     box->setAccessibleName(QString::fromStdString(GradeBoxName(gradeText.toStdString())));
 }

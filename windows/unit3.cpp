@@ -2,6 +2,7 @@
 // The splash window: shadowed title, two pictures, credit lines and its timer.
 #include "unit3.h"
 
+#include "contrast.h"
 #include "look.h"
 
 #include <QApplication>
@@ -65,6 +66,18 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
                                       "за наименьшее число ходов."));
     Label7 = new Label(area, "Label7", {336, 528}, QStringLiteral("2026"));
     Label7->setAutoFillBackground(true);
+    // The title screen keeps its own light look whole, whatever the desktop: its colour, title
+    // and pictures are fixed and light, and so are its lines, in the desktop's text colour
+    // where that reads on the light face and in the light look's black where a dark desktop
+    // makes it light. A grey of the desktop's text, just dark enough, would read as a
+    // faded line beside the black title.
+    const QColor desktopText = Colour::WindowText();
+    const QColor lineColour = ContrastRatio(desktopText, Colour::SplashFace) >= OrdinaryTextContrast
+                                  ? desktopText
+                                  : Colour::Black;
+    for (Label* line : {Label5, Label6, Label7}) {
+        SetTextColour(line, lineColour);
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

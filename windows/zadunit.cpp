@@ -3,6 +3,7 @@
 #include "zadunit.h"
 
 #include "announcement.h"
+#include "contrast.h"
 #include "look.h"
 #include "messages.h"
 #include "program.h"
@@ -197,9 +198,11 @@ void make(TZadControls& window, QWidget* area, const TZadInfo& task, const Contr
                 Label* label =
                     new Label(area, name, row.Place.topLeft(), row.Text, labelFont(row.What));
                 if (row.What == Kind::MessageText) {
-                    SetTextColour(label, Colour::Red);
+                    SetTextColour(label, ReadableColour(Colour::Red, Colour::BtnFace(),
+                                                        EmphasisedTextContrast));
                 } else if (row.What == Kind::CounterText) {
-                    SetTextColour(label, Colour::Blue);
+                    SetTextColour(label, ReadableColour(Colour::Blue, Colour::BtnFace(),
+                                                        OrdinaryTextContrast));
                 }
                 window.*member = label;
             },

@@ -3,10 +3,11 @@
 # Starts a desktop of its own, as a pupil's desktop runs the program: an X server without a
 # screen and a window manager on it (none with --bare), and with --accessibility also a session
 # bus and the accessibility bus for a screen reader; then runs COMMAND there on Qt's X platform
-# for at most DESKTOP_SECONDS (150 unless given). Every X test of the suite runs on one of these:
-# the X server picks a display of its own, so tests that run at the same time never share one. Every process started here is ended on the way out,
-# whatever happens; a program that COMMAND starts in a process group of its own is ended too
-# when COMMAND writes its id to $DESKTOP_DIR/program.pid.
+# for at most DESKTOP_SECONDS (150 unless given), on a screen of DESKTOP_SCREEN pixels (1280x1024
+# unless given). Every X test of the suite runs on one of these: the X server picks a display of
+# its own, so tests that run at the same time never share one. Every process started here is
+# ended on the way out, whatever happens; a program that COMMAND starts in a process group of its
+# own is ended too when COMMAND writes its id to $DESKTOP_DIR/program.pid.
 #   x_desktop.sh [--bare] [--accessibility] COMMAND [ARGUMENT ...]
 # A window test under openbox: x_desktop.sh flow_test
 # The screen without any window manager: x_desktop.sh --bare entry_test
@@ -70,7 +71,7 @@ await() {
     exit 1
 }
 
-start Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null
+start Xvfb -displayfd 5 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp 5>"$work/display" 2>/dev/null
 await "X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 

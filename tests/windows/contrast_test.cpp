@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// The contrast rule: ratios of known pairs, kept colours, and replacements of the same hue.
+#include "contrast.h"
+
+#include <gtest/gtest.h>
+
+using namespace pluhar;
+
+namespace {
+
+// The default light face, and faces of dark and high-contrast desktops.
+const QColor LightFace(239, 239, 239);
+const QColor BreezeDark(49, 54, 59);
+const QColor AdwaitaDark(53, 53, 53);
+const QColor HighContrastDark(0, 0, 0);
+const QColor SplashFace(237, 238, 242);
+
+struct RatioCase {
+    QColor First;
+    QColor Second;
+    double Ratio;
+};
+
+class Ratio : public testing::TestWithParam<RatioCase> {};
+
+TEST_P(Ratio, MatchesTheKnownFigure) {
+    const RatioCase& row = GetParam();
+    EXPECT_NEAR(ContrastRatio(row.First, row.Second), row.Ratio, 0.01);
+    EXPECT_NEAR(ContrastRatio(row.Second, row.First), row.Ratio, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contrast, Ratio,
+                         testing::Values(RatioCase{Qt::black, Qt::white, 21.0},
+                                         RatioCase{Qt::red, Qt::red, 1.0},
+                                         RatioCase{Qt::red, Qt::white, 4.0},
+                                         RatioCase{Qt::blue, Qt::white, 8.59},
+                                         // The default light look, as laid out.
+                                         RatioCase{QColor(255, 0, 0), LightFace, 3.48},
+                                         RatioCase{QColor(0, 0, 255), LightFace, 7.47},
+                                         RatioCase{QColor(128, 0, 0), LightFace, 9.52},
+                                         RatioCase{Qt::black, SplashFace, 18.11},
+                                         // What a dark desktop made of them.
+                                         RatioCase{QColor(0, 0, 255), BreezeDark, 1.42},
+                                         RatioCase{QColor(128, 0, 0), BreezeDark, 1.11}));
+
+struct ReadableCase {
+    const char* What;
+    QColor Text;
+    QColor Background;
+    double Minimum;
+    bool Kept;
+};
+
+class Readable : public testing::TestWithParam<ReadableCase> {};
+
+TEST_P(Readable, KeepsWhatReadsAndReplacesWithTheSameHue) {
+    const ReadableCase& row = GetParam();
+    const QColor readable = ReadableColour(row.Text, row.Background, row.Minimum);
+    EXPECT_GE(ContrastRatio(readable, row.Background), row.Minimum) << row.What;
+    if (row.Kept) {
+        EXPECT_EQ(readable, row.Text) << row.What;
+        return;
+    }
+    EXPECT_NE(readable, row.Text) << row.What;
+    EXPECT_GE(ContrastRatio(readable, row.Background), OrdinaryTextContrast) << row.What;
+    // Same hue and saturation; nearest lightness: one step less would not do.
+    const QColor hsl = readable.toHsl();
+    const QColor given = row.Text.toHsl();
+    if (given.hslSaturation() > 0) {
+        EXPECT_NEAR(hsl.hslHue(), given.hslHue(), 2) << row.What;
+        EXPECT_NEAR(hsl.hslSaturation(), given.hslSaturation(), 3) << row.What;
+    } else {
+        EXPECT_LE(hsl.hslSaturation(), 3) << row.What;
+    }
+    const bool lighter = hsl.lightness() > given.lightness();
+    const QColor lessFar = QColor::fromHsl(std::max(given.hslHue(), 0), given.hslSaturation(),
+                                           hsl.lightness() + (lighter ? -1 : 1));
+    EXPECT_LT(ContrastRatio(lessFar, row.Background), OrdinaryTextContrast) << row.What;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contrast, Readable,
+    testing::Values(
+        // The default light look stays exactly as laid out, the red line as emphasised text.
+        ReadableCase{"message line, light", QColor(255, 0, 0), LightFace, 3.0, true},
+        ReadableCase{"counter, light", QColor(0, 0, 255), LightFace, 4.5, true},
+        ReadableCase{"grade, light", QColor(128, 0, 0), LightFace, 4.5, true},
+        ReadableCase{"credit line, light", Qt::black, SplashFace, 4.5, true},
+        // Red already reads as emphasised text on these.
+        ReadableCase{"message line, Breeze Dark", QColor(255, 0, 0), BreezeDark, 3.0, true},
+        ReadableCase{"message line, high contrast", QColor(255, 0, 0), HighContrastDark, 3.0, true},
+        // Lightened on dark faces.
+        ReadableCase{"counter, Breeze Dark", QColor(0, 0, 255), BreezeDark, 4.5, false},
+        ReadableCase{"counter, high contrast", QColor(0, 0, 255), HighContrastDark, 4.5, false},
+        ReadableCase{"grade, Adwaita dark", QColor(128, 0, 0), AdwaitaDark, 4.5, false},
+        ReadableCase{"grade, high contrast", QColor(128, 0, 0), HighContrastDark, 4.5, false},
+        ReadableCase{"message line, dark grey", QColor(255, 0, 0), QColor(90, 90, 90), 3.0, false},
+        // Light text of a dark desktop on the title screen's fixed light face: darkened,
+        // through the face's own lightness.
+        ReadableCase{"credit line, dark desktop", QColor(239, 240, 241), SplashFace, 4.5, false},
+        // On a mid grey, where neither white nor black gets far (black: 4.6 : 1).
+        ReadableCase{"counter, mid grey", QColor(0, 0, 255), QColor(118, 118, 118), 4.5, false},
+        // A text on a background of its own colour.
+        ReadableCase{"red on red", QColor(255, 0, 0), QColor(255, 0, 0), 4.5, false}));
+
+} // namespace

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+// Every window at the screen's scale and size: run once per scale (QT_SCALE_FACTOR or Xft.dpi)
+// and screen. Where the screen is large enough, no scroll bar shows; on every screen each
+// control's text is whole, and the control with the keyboard focus is in view.
+#include "harness.h"
+#include "look.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace pluhar;
+using namespace pluhar::harness;
+
+namespace {
+
+QString where(const QWidget* window, const QWidget* control) {
+    return QStringLiteral("%1/%2 at scale %3 on %4x%5")
+        .arg(window->objectName(), control->objectName())
+        .arg(qApp->devicePixelRatio())
+        .arg(window->screen()->size().width())
+        .arg(window->screen()->size().height());
+}
+
+// The controls that take input or hold text in a box of their own: a label must not reach
+// into one of them.
+bool isWindowed(const QWidget* control) {
+    return qobject_cast<const QAbstractButton*>(control) ||
+           qobject_cast<const QLineEdit*>(control) ||
+           qobject_cast<const QAbstractScrollArea*>(control);
+}
+
+// Why a control's text is not whole, or nothing.
+QString cutText(const QWidget* window, const QWidget* control) {
+    const QRect area = window->findChild<QWidget*>(QStringLiteral("Client"))->rect();
+    if (!area.contains(control->geometry())) {
+        return QStringLiteral("reaches out of the client area");
+    }
+    if (auto* label = qobject_cast<const QLabel*>(control); label && !label->text().isEmpty()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        if (metrics.horizontalAdvance(label->text()) > label->width() ||
+            metrics.height() > label->height()) {
+            return QStringLiteral("text larger than the label");
+        }
+        for (const QWidget* other :
+             control->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other->isVisible() && isWindowed(other) &&
+                label->geometry().intersects(other->geometry())) {
+                return QStringLiteral("touches %1").arg(other->objectName());
+            }
+        }
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        // Where the style draws the text: inside a push button's margins, right of an option
+        // button's circle.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents = button->style()->subElementRect(
+            qobject_cast<const QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                      : QStyle::SE_PushButtonContents,
+            &option, button);
+        const QFontMetrics metrics = button->fontMetrics();
+        if (metrics.horizontalAdvance(button->text()) > contents.width() ||
+            metrics.height() > contents.height()) {
+            return QStringLiteral("text larger than the button");
+        }
+    }
+    if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) {
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        const QRect lastLine = memo->cursorRect(end);
+        if (memo->verticalScrollBar()->value() != 0 ||
+            lastLine.bottom() >= memo->viewport()->height()) {
+            return QStringLiteral("last line out of the box");
+        }
+    }
+    return {};
+}
+
+bool fitsItsScreen(const Form* window) {
+    const QMargins frame = window->windowHandle()->frameMargins();
+    const QSize needed = window->client()->size().grownBy(frame);
+    const QSize available = window->screen()->availableGeometry().size();
+    return needed.width() <= available.width() && needed.height() <= available.height();
+}
+
+} // namespace
+
+class FitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        Run = std::make_unique<ProgramRun>();
+        Run->EndSplash();
+    }
+    void cleanup() { Run.reset(); }
+
+    void noScrollBarWhereTheScreenIsLargeEnough() {
+        bool anyFits = false;
+        for (Form* window : AllForms()) {
+            window->Show();
+            QVERIFY(!WindowManagerRuns() || AwaitFrame(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            if (!fitsItsScreen(window)) {
+                // Where the screen is too small the form layer places and sizes the window
+                // within it; its tests check that.
+                window->Hide();
+                continue;
+            }
+            anyFits = true;
+            auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+            // The scroll area lays itself out anew in the events that the window's last
+            // resize has posted.
+            QVERIFY(QTest::qWaitFor([&] { return scroll->geometry() == window->rect(); }));
+            QCoreApplication::sendPostedEvents();
+            const QString place = where(window, scroll);
+            QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(place));
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(place));
+            window->Hide();
+        }
+        if (!anyFits) {
+            QSKIP("no window fits this screen at this scale");
+        }
+    }
+
+    void everyControlsTextIsWhole() {
+        // Each window as the pupil sees it, grades and a message line included.
+        for (int number = 1; number <= TaskCount; ++number) {
+            Form2->SetGrade(number, number % 2 ? QStringLiteral("5") : QStringLiteral("-"));
+        }
+        for (Form* window : AllForms()) {
+            window->Show();
+            if (window == Zad3) {
+                PressOk(Zad3, QStringLiteral("4"), QStringLiteral("1"));
+            }
+            for (QWidget* control :
+                 window->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (control->isVisible()) {
+                    const QString fault = cutText(window, control);
+                    QVERIFY2(fault.isEmpty(), qPrintable(where(window, control) + ": " + fault));
+                }
+            }
+            window->Hide();
+        }
+    }
+
+    void theFocusIsScrolledIntoView() {
+        // A window made smaller than its content, as a pupil can make it, and as the form
+        // layer makes one that is larger than its screen: each control that takes the focus
+        // comes into view.
+        for (Form* window : {static_cast<Form*>(Form2), static_cast<Form*>(Zad6)}) {
+            window->Show();
+            QVERIFY(!WindowManagerRuns() || AwaitFrame(window));
+            window->resize(window->client()->size() / 3);
+            auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+            QVERIFY(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }));
+            int reached = 0;
+            for (QWidget* control :
+                 window->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!control->isVisible() || !(control->focusPolicy() & Qt::TabFocus)) {
+                    continue;
+                }
+                control->setFocus(Qt::OtherFocusReason);
+                // A text box's caret; of any other control, as much as the viewport holds.
+                const bool caret =
+                    qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control);
+                const auto inView = [&] {
+                    const QRect viewport = scroll->viewport()->rect();
+                    const QPoint origin = control->mapTo(scroll->viewport(), QPoint(0, 0));
+                    if (caret) {
+                        return viewport.contains(control->inputMethodQuery(Qt::ImCursorRectangle)
+                                                     .toRect()
+                                                     .translated(origin));
+                    }
+                    const QSize seen = (viewport & QRect(origin, control->size())).size();
+                    return seen == control->size().boundedTo(viewport.size());
+                };
+                QVERIFY2(QTest::qWaitFor(inView), qPrintable(where(window, control)));
+                ++reached;
+            }
+            QVERIFY(reached >= 3);
+            window->Hide();
+        }
+    }
+
+private:
+    std::unique_ptr<ProgramRun> Run;
+};
+
+PLUHAR_TEST_MAIN(FitTest)
+#include "fit_test.moc"

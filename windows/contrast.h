@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// The contrast of a text against what it is drawn on, and the colour that keeps it readable.
+#pragma once
+
+#include <QColor>
+
+namespace pluhar {
+
+// The least contrast a text needs: ordinary text, and large or bold emphasised text (the
+// message line), as the Web Content Accessibility Guidelines set them.
+inline constexpr double OrdinaryTextContrast = 4.5;
+inline constexpr double EmphasisedTextContrast = 3.0;
+
+// Relative luminance of an sRGB colour, 0 for black to 1 for white.
+double RelativeLuminance(const QColor& colour);
+// (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on white.
+double ContrastRatio(const QColor& first, const QColor& second);
+
+// The colour to draw a text of colour `text` in on `background`. A colour that has at least
+// `minimum` there is kept exactly. Any other is replaced by one of the same hue and saturation,
+// lightened on a dark background and darkened on a light one, just as far as ordinary text
+// needs (OrdinaryTextContrast, also where the minimum is lower).
+QColor ReadableColour(const QColor& text, const QColor& background, double minimum);
+
+} // namespace pluhar
