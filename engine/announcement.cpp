@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The sentence a screen reader is given after a press of OK.
+// The sentences a screen reader is given as a task window opens, after a press of OK and for the
+// grades in the list.
 #include "announcement.h"
 
 namespace pluhar {
@@ -24,8 +25,9 @@ void sentence(std::string& into, const std::string& text) {
         into += ' ';
     }
     into += text;
-    // The message line's own texts may end in an exclamation mark; nothing is added to those.
-    if (!text.ends_with('!')) {
+    // The message line's texts may end in an exclamation mark, the statements in a full stop or
+    // a question mark; nothing is added to those.
+    if (!text.ends_with('!') && !text.ends_with('?') && !text.ends_with('.')) {
         into += '.';
     }
 }
@@ -38,6 +40,42 @@ std::string amounts(const Vessels& amount) {
         text += litres(amount[vessel]);
     }
     return text;
+}
+
+// "5, 5 и 0 литров": the amounts in the order of the vessels, counted by the last one.
+std::string amountList(const Vessels& amount) {
+    std::string text;
+    for (int vessel = 0; vessel < VesselCount; ++vessel) {
+        text += vessel == 0 ? "" : vessel + 1 == VesselCount ? " и " : ", ";
+        text += std::to_string(amount[vessel]);
+    }
+    return text + " " + std::string(litres(amount[VesselCount - 1]));
+}
+
+// The statement without its heading line ("ЗАДАНИЕ 2."), which the first sentence already
+// says; its lines are broken where the box wraps them, mostly after a blank.
+std::string statementText(const TZadInfo& task) {
+    std::string text;
+    for (std::size_t line = 1; line < task.TaskLines.size(); ++line) {
+        if (!text.empty() && text.back() != ' ') {
+            text += ' ';
+        }
+        text += task.TaskLines[line];
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// What a verdict leaves in the window: the grade and the disabled OK button.
+void verdictSentences(std::string& text, const TZadVerdict& verdict) {
+    if (verdict.Kind == TVerdictKind::Graded) {
+        sentence(text, "Оценка: " + verdict.GradeText);
+    }
+    if (verdict.Kind != TVerdictKind::NoVerdict) {
+        sentence(text, "Задание окончено, кнопка OK отключена");
+    }
 }
 
 } // namespace
@@ -70,12 +108,25 @@ std::string PressAnnouncement(const TPressResult& press) {
         // The counter disappears as the moves left reach 0; the 0 itself is never shown.
         sentence(text, "Счётчик ходов скрыт");
     }
-    if (verdict.Kind == TVerdictKind::Graded) {
-        sentence(text, "Оценка: " + verdict.GradeText);
+    verdictSentences(text, verdict);
+    return text;
+}
+
+std::string OpeningAnnouncement(const TZadSession& session) {
+    const TZadInfo& task = session.Task();
+    const TZadState& state = session.State();
+    std::string text;
+    sentence(text, "Задача " + std::to_string(task.Number));
+    if (session.Verdict().Kind == TVerdictKind::Failed) {
+        sentence(text, "Не решена");
     }
-    if (verdict.Kind != TVerdictKind::NoVerdict) {
-        sentence(text, "Задание окончено, кнопка OK отключена");
+    verdictSentences(text, session.Verdict());
+    if (!session.CounterGone()) {
+        sentence(text, "Осталось ходов: " + std::to_string(state.MovesLeft));
     }
+    sentence(text, amounts(state.Amount));
+    sentence(text, "Цель: " + amountList(task.Goal));
+    sentence(text, statementText(task));
     return text;
 }
 
@@ -87,6 +138,17 @@ std::string GradeBoxName(std::string_view gradeText) {
         return "не решена";
     }
     return std::string(gradeText);
+}
+
+std::string GradeDescription(std::string_view gradeText) {
+    const std::string name = GradeBoxName(gradeText);
+    return name == gradeText ? "оценка " + name : name;
+}
+
+std::string GradeNews(int number, std::string_view gradeText) {
+    std::string text;
+    sentence(text, "Задача " + std::to_string(number) + ": " + GradeDescription(gradeText));
+    return text;
 }
 
 } // namespace pluhar

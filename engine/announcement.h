@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader is told after a press of OK: the change a sighted pupil sees, in words.
+// What a screen reader is told as a task window opens, after a press of OK and back in the list:
+// what a sighted pupil sees there, in words.
 #pragma once
 
 #include "session.h"
@@ -20,7 +21,15 @@ struct TPressResult {
 // window (its message box, which the reader reads by itself, was all there was).
 std::string PressAnnouncement(const TPressResult& press);
 
+// The sentence that tells what the task window shows as it opens, in Russian: which task, what
+// stands in the vessels, the goal, the moves left (or that the task is over) and the statement.
+std::string OpeningAnnouncement(const TZadSession& session);
+
 // How a grade box is read: its text, or in words where the text is nothing or a dash.
 std::string GradeBoxName(std::string_view gradeText);
+// How an option button tells its task's grade: "оценка 5", "нет оценки" or "не решена".
+std::string GradeDescription(std::string_view gradeText);
+// The news of a grade just given, as the list tells it: "Задача 2: оценка 5."
+std::string GradeNews(int number, std::string_view gradeText);
 
 } // namespace pluhar

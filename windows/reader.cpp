@@ -1,52 +1,23 @@
 // SPDX-License-Identifier: MIT
-// Announcements through the focused control's description.
+// Announcements as a notification of the window, told once the window is active.
 #include "reader.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace pluhar {
 
 namespace {
 
-// Holds a control's own description while an announcement stands in for it, and puts it
-// back when the focus leaves the control.
-class DescriptionKeeper : public QObject {
-public:
-    static void Replace(QWidget* control, const QString& text) {
-        if (!control->findChild<QObject*>(KeeperName, Qt::FindDirectChildrenOnly)) {
-            new DescriptionKeeper(control);
-        }
-        control->setAccessibleDescription(text);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            Control->setAccessibleDescription(Own);
-            delete this; // which also ends the filtering
-        }
-        return false;
-    }
-
-private:
-    explicit DescriptionKeeper(QWidget* control)
-        : QObject(control), Control(control), Own(control->accessibleDescription()) {
-        setObjectName(KeeperName);
-        control->installEventFilter(this);
-    }
-
-    static constexpr QLatin1StringView KeeperName{"DescriptionKeeper"};
-
-    QWidget* Control;
-    QString Own;
-};
-
 // A notification without a place on the screen: readers speak a notification as it appears,
-// whatever has the focus. The focus event alone is not enough where a reader has already
-// followed the focus by the box's caret and takes the event for news it has (Orca does).
+// whatever has the focus. It is the one way the news reaches the reader: a changed description
+// of the focused control is spoken by no reader as the news (Orca takes the event's object for
+// its text and fails on it), and the focus reported once more is spoken as the control again.
 class Notice : public QWidget {
     Q_OBJECT
 
@@ -58,40 +29,62 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         static const bool role = (QAccessible::installFactory(accessible), true);
         Q_UNUSED(role);
+        // Shown only to tell: shown with its window, it would tell its last news again.
+        hide();
+        window->installEventFilter(this);
     }
 
-    // Appears anew with `text`, so that a reader speaks it.
     void Tell(const QString& text) {
-        setAccessibleName(text);
+        Pending = text;
+        if (window()->isActiveWindow()) {
+            TellPending();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && !Pending.isEmpty()) {
+            // The toolkit gives the focus back to the window's control right after this event;
+            // a reader speaks the window and that control first, and then the news.
+            QTimer::singleShot(0, this, &Notice::TellPending);
+        } else if (event->type() == QEvent::Hide) {
+            // News of a window that has gone is no news when it comes back.
+            Pending.clear();
+            hide();
+        }
+        return false;
+    }
+
+private:
+    // Appears anew with the text, so that a reader speaks it.
+    void TellPending() {
+        if (Pending.isEmpty() || !window()->isActiveWindow()) {
+            return;
+        }
+        setAccessibleName(std::exchange(Pending, QString()));
         hide();
         show();
     }
 
-private:
     static QAccessibleInterface* accessible(const QString& className, QObject* object) {
         if (className == QLatin1String(staticMetaObject.className()) && object->isWidgetType()) {
             return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
         }
         return nullptr;
     }
+
+    QString Pending;
 };
 
 } // namespace
 
-void Announce(QWidget* control, const QString& text) {
-    if (text.isEmpty() || !control) {
+void Announce(QWidget* window, const QString& text) {
+    if (text.isEmpty() || !window) {
         return;
     }
-    DescriptionKeeper::Replace(control, text);
-    QWidget* window = control->window();
+    window = window->window();
     auto* notice = window->findChild<Notice*>(QString(), Qt::FindDirectChildrenOnly);
     (notice ? notice : new Notice(window))->Tell(text);
-    // The focus event is what every reader follows; Qt's report of the changed description
-    // carries no text and is not enough by itself.
-    if (control->hasFocus()) {
-        QAccessibleEvent focus(control, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
 }
 
 } // namespace pluhar

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Telling a screen reader what just changed, where readers listen: at the focused control.
+// Telling a screen reader what just changed: a notification of the window, spoken as it appears.
 #pragma once
 
 #include <QString>
@@ -8,12 +8,13 @@ class QWidget;
 
 namespace pluhar {
 
-// Gives `text` to a screen reader as the description of `control`, the control that is to have
-// the focus when the step that calls this ends: readers speak a control's description when the
-// focus comes to it. When it already has the focus, it reports the focus once more. Its own
-// description comes back when the focus leaves it. The text also appears as a notification of
-// the control's window, which has no place on the screen and which readers speak as it
-// appears. Empty text tells nothing.
-void Announce(QWidget* control, const QString& text);
+// Gives `text` to a screen reader as a notification of `window`, which has no place on the
+// screen and which readers speak as it appears, whatever has the focus. Call it once the focus
+// has gone where the step leaves it: a reader speaks each move of the focus at once, and the
+// notification, coming after it, is the last word. A window that is not active yet (it is being
+// shown, the window manager has not given it the keyboard) tells it once it is, after the
+// reader has had its name and its focus. A later text takes the place of one not told yet.
+// Empty text tells nothing.
+void Announce(QWidget* window, const QString& text);
 
 } // namespace pluhar

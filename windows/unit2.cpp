@@ -7,14 +7,20 @@
 #include "controls.h"
 #include "look.h"
 #include "program.h"
+#include "reader.h"
 #include "unit3.h"
 #include "zadunit.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace pluhar {
 
@@ -36,6 +42,32 @@ constexpr std::array<TaskRow, TaskCount> TaskRows{{
     {424, {16, 456, 641, 33}, {616, 412, 41, 41}},
 }};
 constexpr QSize RadioSize{113, 17};
+
+// What an arrow key does on "Выбор" or on an option button: it goes to the option button one
+// before or one after, round the six.
+struct ArrowStep {
+    Qt::Key Key;
+    int Step;
+};
+constexpr std::array<ArrowStep, 4> ArrowSteps{{
+    {Qt::Key_Up, -1},
+    {Qt::Key_Left, -1},
+    {Qt::Key_Down, 1},
+    {Qt::Key_Right, 1},
+}};
+
+// The step of an arrow key pressed alone (on the keypad too), or none.
+std::optional<int> arrowStep(const QKeyEvent& key) {
+    if (key.modifiers() & ~Qt::KeypadModifier) {
+        return std::nullopt;
+    }
+    for (const ArrowStep& arrow : ArrowSteps) {
+        if (key.key() == arrow.Key) {
+            return arrow.Step;
+        }
+    }
+    return std::nullopt;
+}
 constexpr QSize SelectionOuterSize{699, 570};
 
 // The grades' maroon, as it reads on the window's face.
@@ -105,9 +137,16 @@ TForm2::TForm2()
 
     for (QRadioButton* radio : radios) {
         connect(radio, &QRadioButton::toggled, this, &TForm2::UpdateTabStops);
+        // A reader speaks it with the option button, where the pupil is; the grade boxes take
+        // no focus.
+        radio->setAccessibleDescription(QString::fromStdString(GradeDescription({})));
     }
     UpdateTabStops();
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+    Button1->installEventFilter(this);
+    for (QRadioButton* radio : radios) {
+        radio->installEventFilter(this);
+    }
     // The first activation puts the focus on the first tab stop.
     Button1->setFocus(Qt::OtherFocusReason);
 
@@ -125,6 +164,32 @@ std::array<QLabel*, 6> TForm2::GradeBoxes() const {
     return {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6};
 }
 
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return Form::eventFilter(watched, event);
+    }
+    const std::optional<int> step = arrowStep(*static_cast<QKeyEvent*>(event));
+    if (!step) {
+        return false;
+    }
+    // From an option button the step counts from that one; from "Выбор" from the checked one,
+    // or, with none checked, from just outside the six, so that Down comes to the first.
+    const std::array<QRadioButton*, TaskCount> radios = RadioButtons();
+    auto from = std::find(radios.begin(), radios.end(), watched);
+    if (from == radios.end()) {
+        from = std::find_if(radios.begin(), radios.end(),
+                            [](const QRadioButton* radio) { return radio->isChecked(); });
+    }
+    const int at = from != radios.end() ? static_cast<int>(from - radios.begin())
+                   : *step > 0          ? -1
+                                        : TaskCount;
+    QRadioButton* next = radios.at(static_cast<std::size_t>((at + *step + TaskCount) % TaskCount));
+    // Checked before the focus comes, so that a screen reader finds it checked.
+    next->setChecked(true);
+    next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void TForm2::UpdateTabStops() {
     // Only the checked option button is a tab stop; the others take the focus by a click.
     for (QRadioButton* radio : RadioButtons()) {
@@ -136,11 +201,18 @@ void TForm2::SetGrade(int number, const QString& gradeText) {
     QLabel* box = GradeBoxes().at(number - 1);
     SetTextColour(box, gradeColour());
     box->setText(gradeText);
-    box->setAccessibleName(QString::fromStdString(GradeBoxName(gradeText.toStdString())));
+    const std::string grade = gradeText.toStdString();
+    box->setAccessibleName(QString::fromStdString(GradeBoxName(grade)));
+    RadioButtons()
+        .at(number - 1)
+        ->setAccessibleDescription(QString::fromStdString(GradeDescription(grade)));
+    // Told once, when the pupil is back in the list.
+    UntoldGrade = Utf8Text(GradeNews(number, grade));
 }
 
 void TForm2::FormActivate() {
     MakeReadOnly(Memo1);
+    Announce(this, std::exchange(UntoldGrade, QString()));
     const bool splashPeriod = Form3->Timer1->isActive();
     SplashGuard->setVisible(splashPeriod);
     if (splashPeriod) {

@@ -53,10 +53,14 @@ public:
 
 protected:
     void FormActivate() override;
+    // The arrow keys on "Выбор" and on the option buttons.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateTabStops();
 
+    // The news of the last grade given while the list was hidden, told on the return to it.
+    QString UntoldGrade;
     // Lies over the controls while the title screen stands in front, so that clicks on them
     // do nothing then.
     QWidget* SplashGuard;

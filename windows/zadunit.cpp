@@ -309,6 +309,7 @@ void TZadForm::FormActivate() {
     ListBox1->clear();
     ShowAmounts();
     Label7->SetCaption({});
+    Announce(this, Utf8Text(OpeningAnnouncement(ZadSession)));
 }
 
 void TZadForm::FormClose() {
@@ -368,10 +369,9 @@ void TZadForm::Button1Click() {
             Form2->SetGrade(Info.Number, Utf8Text(verdict.GradeText));
         }
     }
-    // Before the focus returns to the from box, so that its focus event carries the news.
-    Announce(Edit1, Utf8Text(PressAnnouncement(
-                        {press, State(), lineBefore, Label7->text().toStdString()})));
     FocusFromBox();
+    Announce(this, Utf8Text(PressAnnouncement(
+                       {press, State(), lineBefore, Label7->text().toStdString()})));
 }
 
 void TZadForm::StartPicture() {

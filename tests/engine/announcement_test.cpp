@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader is told after a press: presses played through the real move rule and
-// grading, and the words for the grade boxes.
+// What a screen reader is told as a task window opens and after a press, played through the real
+// move rule and grading, and the words for the grades in the list.
 #include "announcement.h"
 #include "engine_test_support.h"
 
@@ -162,6 +162,93 @@ TEST(PressAnnouncement, CountsLitresAsRussianDoes) {
         EXPECT_NE(PressAnnouncement(press).find("Сосуд 1: " + words + ","), std::string::npos)
             << amount;
     }
+}
+
+const std::string Task2Statement =
+    "Две группы альпинистов готовятся к восхождению. Для приготовления еды они используют "
+    "примусы, которые заправляют бензином. В альплагере имеется 10-литровая канистра бензина. "
+    "Имеются еще пустые сосуды в 7 и 2 литров. Как разлить бензин в два сосуда по 5 литров в "
+    "каждом?";
+const std::string Task2Start =
+    "Сосуд 1: 10 литров, сосуд 2: 0 литров, сосуд 3: 0 литров. Цель: 5, 5 и 0 литров. ";
+
+struct TOpeningCase {
+    const char* Name;
+    int Task;
+    std::vector<TTyped> Before; // moves played before the window opens anew
+    std::string Expected;
+};
+
+class OpeningAnnouncementCases : public testing::TestWithParam<TOpeningCase> {};
+
+TEST_P(OpeningAnnouncementCases, TellsTheTaskAsItsWindowOpens) {
+    const TOpeningCase& opening = GetParam();
+    TZadSession session(ZadInfo(opening.Task));
+    for (const auto& [from, to] : opening.Before) {
+        session.Press(from, to);
+    }
+    session.Reset();
+    EXPECT_EQ(OpeningAnnouncement(session), opening.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, OpeningAnnouncementCases,
+    testing::Values(
+        TOpeningCase{"Fresh", 2, {}, "Задача 2. Осталось ходов: 3. " + Task2Start + Task2Statement},
+        TOpeningCase{"AfterGoingBackMidTask",
+                     2,
+                     {{"1", "2"}},
+                     "Задача 2. Осталось ходов: 3. " + Task2Start + Task2Statement},
+        TOpeningCase{"TheCounterStaysGone",
+                     2,
+                     {{"2", "2"}, {"2", "2"}, {"2", "2"}},
+                     "Задача 2. " + Task2Start + Task2Statement},
+        TOpeningCase{"Graded",
+                     2,
+                     {{"1", "2"}, {"2", "3"}, {"3", "1"}},
+                     "Задача 2. Оценка: 5. Задание окончено, кнопка OK отключена. " + Task2Start +
+                         Task2Statement},
+        TOpeningCase{"Failed", 6, std::vector<TTyped>(17, {"2", "2"}),
+                     "Задача 6. Не решена. Задание окончено, кнопка OK отключена. Сосуд 1: 10 "
+                     "литров, сосуд 2: 0 литров, сосуд 3: 0 литров. Цель: 5, 5 и 0 литров. На "
+                     "другой год Винни Пух запасся 10 литрами меда. Под руками у него два ведра - "
+                     "7-литровое и 4-литровое. Как ему разделить мед пополам?"},
+        TOpeningCase{
+            "GoalOfTask4",
+            4,
+            {},
+            "Задача 4. Осталось ходов: 4. Сосуд 1: 7 литров, сосуд 2: 0 литров, сосуд 3: 0 "
+            "литров. Цель: 6, 0 и 1 литр. У Карлсона есть ведро варенья, оно вмещает 7 "
+            "литров. У него есть 2 пустых ведерка - 4-литровое и 3-литровое. Помогите "
+            "Карлсону отлить 1 литр варенья к чаю в меньшее (3-литровое) ведерко, оставив "
+            "6 литров в большом (7-литровом) ведре."}),
+    [](const testing::TestParamInfo<TOpeningCase>& info) { return std::string(info.param.Name); });
+
+TEST(OpeningAnnouncement, EveryTaskEndsWithItsStatementWithoutItsHeading) {
+    for (const TZadInfo& task : ZadTable) {
+        const std::string text = OpeningAnnouncement(TZadSession(task));
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(text.starts_with("Задача " + std::to_string(task.Number) + ". "));
+        EXPECT_EQ(text.find("ЗАДАНИЕ"), std::string::npos);
+        // The statement's lines run on as one text, each word once, with no double blanks.
+        std::string last(task.TaskLines.back());
+        while (last.ends_with(' ')) {
+            last.pop_back();
+        }
+        EXPECT_TRUE(text.ends_with(last)) << last;
+        EXPECT_NE(text.find(std::string(task.TaskLines[1])), std::string::npos);
+        EXPECT_EQ(text.find("  "), std::string::npos);
+    }
+}
+
+TEST(GradeDescription, TellsTheGradeOrThatThereIsNone) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "нет оценки"}, {"-", "не решена"}, {"5", "оценка 5"}, {"1", "оценка 1"}};
+    for (const auto& [grade, words] : cases) {
+        EXPECT_EQ(GradeDescription(grade), words) << grade;
+    }
+    EXPECT_EQ(GradeNews(2, "5"), "Задача 2: оценка 5.");
+    EXPECT_EQ(GradeNews(6, "-"), "Задача 6: не решена.");
 }
 
 TEST(GradeBoxName, ReadsTheGradeOrWordsForNoneAndTheDash) {

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader finds in the windows: frames, named input boxes, vessels that tell their
-// amounts, the log, the message line, the counter, the grades, what a press of OK announces and
-// statements that can be read line by line.
+// amounts, the log, the message line, the counter, the grades, what is announced as a task opens,
+// after a press of OK and back in the list, and statements that can be read line by line.
+#include "announcement.h"
 #include "harness.h"
 #include "look.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <optional>
@@ -52,6 +55,70 @@ const Node* find(const QList<Node>& nodes, const QString& name,
         }
     }
     return nullptr;
+}
+
+// What a reader's bridge is handed, in order: the notifications that appear (a reader speaks
+// each as it appears) and the controls the focus moves to.
+class ReaderLog : public QObject {
+public:
+    struct Told {
+        bool Notification; // else a move of the focus
+        QString Text;      // the notification's text, or the focused control's name
+    };
+
+    ReaderLog() {
+        qApp->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now) {
+                Seen.append({false, now->objectName()});
+            }
+        });
+    }
+
+    QStringList Notifications() const {
+        QStringList texts;
+        for (const Told& told : Seen) {
+            if (told.Notification) {
+                texts << told.Text;
+            }
+        }
+        return texts;
+    }
+    // Waits, ten seconds at most, until `count` notifications have come.
+    bool AwaitNotifications(qsizetype count) const {
+        return QTest::qWaitFor([&] { return Notifications().size() >= count; }, 10000);
+    }
+    // Whether the focus moved after the last notification: its move would cut the news short.
+    bool FocusMovedAfterTheNews() const {
+        bool news = false;
+        for (const Told& told : Seen) {
+            if (told.Notification) {
+                news = true;
+            } else if (news) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Clear() { Seen.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(watched);
+            if (node && node->role() == QAccessible::Notification) {
+                Seen.append({true, node->text(QAccessible::Name)});
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<Told> Seen;
+};
+
+QString words(const std::string& utf8) {
+    return QString::fromStdString(utf8);
 }
 
 } // namespace
@@ -157,44 +224,117 @@ private slots:
                  QStringLiteral("5"));
     }
 
-    // The focus events themselves reach only a reader's bridge: the test over the bus sees them.
-    void aPressIsAnnouncedAtTheFromBox() {
+    void openingATaskTellsItsEssentialsOnceItIsActive() {
+        ReaderLog reader;
         TZadForm* task = Run->OpenTask(2);
-        task->activateWindow(); // so that leaving the box is a real loss of focus
-        QVERIFY(QTest::qWaitForWindowActive(task, WaitBound));
-        const QString own = task->Controls().Edit1->accessibleDescription();
-        Type(task, QStringLiteral("12\n"));
+        QVERIFY(reader.AwaitNotifications(1));
+        const QString told = reader.Notifications().constFirst();
+        QVERIFY2(told.startsWith(QStringLiteral("Задача 2. Осталось ходов: 3. Сосуд 1: 10 литров, "
+                                                "сосуд 2: 0 литров, сосуд 3: 0 литров. ")),
+                 qPrintable(told));
+        QCOMPARE(told, words(OpeningAnnouncement(task->Session())));
+        QVERIFY(task->isActiveWindow());
         QCOMPARE(FocusOf(task), task->Controls().Edit1);
-        QCOMPARE(task->Controls().Edit1->accessibleDescription(),
-                 QStringLiteral("Ход 1: из 1 в 2. Сосуд 1: 3 литра, сосуд 2: 7 литров, сосуд 3: 0 "
-                                "литров. Осталось ходов: 2."));
-        // What the window shows is what it showed before the announcements came.
-        QCOMPARE(task->Controls().Label4->text(), QStringLiteral("3"));
-        QCOMPARE(task->Controls().ListBox1->count(), 1);
-
-        // Leaving the box gives it its own description back.
-        Type(task, QStringLiteral("2"));
-        QCOMPARE(FocusOf(task), task->Controls().Edit2);
-        QCOMPARE(task->Controls().Edit1->accessibleDescription(), own);
+        QVERIFY(!reader.FocusMovedAfterTheNews());
+        // Nothing on the screen tells it: the notification has no place there.
+        const auto* notice = task->findChild<QWidget*>(QStringLiteral("Announcement"));
+        QVERIFY(notice);
+        QVERIFY(notice->geometry().isEmpty());
+        QCOMPARE(reader.Notifications().size(), 1);
     }
 
-    void aPressNotCountedTellsItsMessage() {
-        TZadForm* task = Run->OpenTask(1);
-        Type(task, QStringLiteral("41\n"));
-        QCOMPARE(FocusOf(task), task->Controls().Edit1);
-        QCOMPARE(task->Controls().Edit1->accessibleDescription(),
-                 QStringLiteral("Сообщение: ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА. Ход не засчитан."));
+    // A reader speaks each notification as it comes: one a press, after the last move of the focus.
+    void aPressIsToldOnceAfterTheFocusHasMoved() {
+        struct Case {
+            int Task;
+            QString Keys;
+            QString Told;
+        };
+        const QList<Case> cases{
+            {2, QStringLiteral("12\n"),
+             QStringLiteral("Ход 1: из 1 в 2. Сосуд 1: 3 литра, сосуд 2: 7 литров, сосуд 3: 0 "
+                            "литров. Осталось ходов: 2.")},
+            {1, QStringLiteral("41\n"),
+             QStringLiteral("Сообщение: ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА. Ход не засчитан.")},
+        };
+        for (const Case& press : cases) {
+            ReaderLog reader;
+            TZadForm* task = openAndHearTheTask(reader, press.Task);
+            const QString own = task->Controls().Edit1->accessibleDescription();
+            Type(task, press.Keys);
+            QVERIFY(reader.AwaitNotifications(1));
+            QCOMPARE(reader.Notifications(), QStringList{press.Told});
+            QCOMPARE(FocusOf(task), task->Controls().Edit1);
+            QVERIFY(!reader.FocusMovedAfterTheNews());
+            // The from box keeps its own description: the news is not said again with it.
+            QCOMPARE(task->Controls().Edit1->accessibleDescription(), own);
+            // What the window shows is what it showed before the announcements came.
+            QCOMPARE(task->Controls().Label4->text(), press.Task == 2 ? "3" : "8");
+            QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+        }
+    }
+
+    void theVerdictIsToldOnceAfterItsBoxAndInTheListOnReturn() {
+        ReaderLog reader;
+        TZadForm* task = openAndHearTheTask(reader, 2);
+        for (QRadioButton* radio : Form2->RadioButtons()) {
+            QCOMPARE(radio->accessibleDescription(), QStringLiteral("нет оценки"));
+        }
+        Type(task, QStringLiteral("12\n23\n"));
+        QVERIFY(reader.AwaitNotifications(2));
+        reader.Clear();
+        {
+            BoxCloser closer;
+            Type(task, QStringLiteral("31\n"));
+            QVERIFY(closer.Seen);
+        }
+        QVERIFY(reader.AwaitNotifications(1));
+        QCOMPARE(reader.Notifications(),
+                 QStringList{QStringLiteral(
+                     "Ход 3: из 3 в 1. Сообщение: Отлично! Сосуд 1: 5 литров, сосуд 2: 5 литров, "
+                     "сосуд 3: 0 литров. Счётчик ходов скрыт. Оценка: 5. Задание окончено, "
+                     "кнопка OK отключена.")});
+        QVERIFY(!reader.FocusMovedAfterTheNews());
+        QCOMPARE(Form2->RadioButton2->accessibleDescription(), QStringLiteral("оценка 5"));
+        QCOMPARE(Form2->RadioButton1->accessibleDescription(), QStringLiteral("нет оценки"));
+
+        // Back in the list the news is told once, and not again on the next return.
+        reader.Clear();
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+        QVERIFY(reader.AwaitNotifications(1));
+        QCOMPARE(reader.Notifications(), QStringList{QStringLiteral("Задача 2: оценка 5.")});
+        QVERIFY(!reader.FocusMovedAfterTheNews());
+        reader.Clear();
+        task = Run->OpenTask(2);
+        QVERIFY(reader.AwaitNotifications(1));
+        QVERIFY2(reader.Notifications().constFirst().startsWith(
+                     QStringLiteral("Задача 2. Оценка: 5. Задание окончено, кнопка OK отключена.")),
+                 qPrintable(reader.Notifications().constFirst()));
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+        QTRY_VERIFY(Form2->isActiveWindow());
+        QCoreApplication::processEvents(); // whatever the return would tell, once the list is
+                                           // active
+        QCOMPARE(reader.Notifications().size(), 1);
+    }
+
+    void aFailureIsToldInWordsOnTheOptionButton() {
+        Form2->SetGrade(6, QStringLiteral("-"));
+        QCOMPARE(Form2->RadioButton6->accessibleDescription(), QStringLiteral("не решена"));
+        Form2->SetGrade(1, QStringLiteral("4"));
+        QCOMPARE(Form2->RadioButton1->accessibleDescription(), QStringLiteral("оценка 4"));
     }
 
     void anEmptyPressAnnouncesNothingBeyondItsBox() {
-        TZadForm* task = Run->OpenTask(1);
-        const QString own = task->Controls().Edit1->accessibleDescription();
+        ReaderLog reader;
+        TZadForm* task = openAndHearTheTask(reader, 1);
         BoxCloser closer;
         task->Controls().Button1->setFocus(Qt::TabFocusReason);
         Type(task, QStringLiteral("\n"));
         QVERIFY(closer.Seen);
         QCOMPARE(FocusOf(task), task->Controls().Edit1);
-        QCOMPARE(task->Controls().Edit1->accessibleDescription(), own);
+        QTRY_VERIFY(task->isActiveWindow());
+        QCoreApplication::processEvents(); // what an activation would tell
+        QCOMPARE(reader.Notifications(), QStringList());
     }
 
     void readOnlyStatementsKeepAKeyboardCaret() {
@@ -225,6 +365,16 @@ private slots:
     }
 
 private:
+    // Opens a task and waits until its opening has been told, so that the log starts afresh.
+    TZadForm* openAndHearTheTask(ReaderLog& reader, int number) {
+        TZadForm* task = Run->OpenTask(number);
+        if (!reader.AwaitNotifications(1)) {
+            qWarning("task %d was opened without being told", number);
+        }
+        reader.Clear();
+        return task;
+    }
+
     std::unique_ptr<ProgramRun> Run;
 };
 

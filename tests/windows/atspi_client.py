@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# A screen reader's view of the program over the accessibility bus: starts the program, plays
-# task 2 to its verdict through the bus as a reader's user does (1 -> 2, 2 -> 3, 3 -> 1) and
-# checks what the reader is given after each press; then checks that every window is a frame
-# and that every control that takes the focus has a name.
+# A screen reader's view of the program over the accessibility bus: starts the program, opens
+# task 2 and checks what the reader is told as it opens, plays it to its verdict through the bus
+# as a reader's user does (1 -> 2, 2 -> 3, 3 -> 1) and checks that each press is told once, as a
+# notification after the last move of the focus; checks the option buttons' grades before and
+# after, and the grade told once back in the list; then that every window is a frame and that
+# every control that takes the focus has a name.
 #   atspi_client.py PROGRAM, on the desktop of atspi_desktop.sh
 import os
 import subprocess
@@ -139,18 +141,55 @@ def check_names(app, checked):
                 fail(f"a focusable {node.getRoleName()} in '{child.name}' has no name")
 
 
+OPENING = ("Задача 2. Осталось ходов: 3. Сосуд 1: 10 литров, сосуд 2: 0 литров, сосуд 3: 0 "
+           "литров. Цель: 5, 5 и 0 литров. Две группы альпинистов")
+GRADE_NEWS = "Задача 2: оценка 5."
+
+
+def notices(events):
+    return [e[3] for e in events.seen if e[0].startswith("object:state-changed:showing")]
+
+
+def option_grades(selection):
+    return [find(selection, pyatspi.ROLE_RADIO_BUTTON, f"Задача №{number}").description
+            for number in range(1, 7)]
+
+
+def check_told_once(events, what, expected, prefix=False):
+    """One notification, the expected one, and no move of the focus after it."""
+    told = notices(events)
+    if len(told) != 1 or not (told[0].startswith(expected) if prefix else told[0] == expected):
+        fail(f"{what}: the notifications read {told}, wanted one {'starting with ' if prefix else ''}"
+             f"{expected!r}")
+        return
+    at = next(i for i, e in enumerate(events.seen) if e[0].startswith("object:state-changed:showing"))
+    late = [e[2] for e in events.seen[at:] if e[0].startswith("object:state-changed:focused")]
+    if late:
+        fail(f"{what}: the focus moved to {late} after the notification, cutting it short")
+
+
 def play_task_2(events, app):
     selection = frame_named(events, app, "Выберите задание")
     # The title screen leaves after five seconds; until then the list takes no input.
     events.wait_for("end of the title screen", lambda: not any(
         f.name == 'Исполнитель "Плюхарь"' and showing(f) for f in frames(app)))
+    if option_grades(selection) != ["нет оценки"] * 6:
+        fail(f"the option buttons tell the grades {option_grades(selection)}")
     act(find(selection, pyatspi.ROLE_RADIO_BUTTON, "Задача №2"), "Toggle")
+    events.seen.clear()
     act(find(selection, pyatspi.ROLE_PUSH_BUTTON, "Выбор"))
     task = frame_named(events, app, "Выполнение задания")
     source = find(task, pyatspi.ROLE_TEXT, "Откуда")
     target = find(task, pyatspi.ROLE_TEXT, "Куда")
     ok = find(task, pyatspi.ROLE_PUSH_BUTTON, "OK")
     own_description = source.description
+    try:
+        events.wait_for("the task told as it opens", lambda: notices(events))
+        events.pump(0.3)
+        print(f"opening: the reader is told: {notices(events)}", flush=True)
+        check_told_once(events, "opening", OPENING, prefix=True)
+    except TimeoutError as error:
+        fail(f"opening: {error}")
     events.wait_for("focus in the from box",
                     lambda: source.getState().contains(pyatspi.STATE_FOCUSED))
 
@@ -168,46 +207,43 @@ def play_task_2(events, app):
                 fail(f"the verdict box does not read '{VERDICT_BOX_TEXT}'")
             act(find(box, pyatspi.ROLE_PUSH_BUTTON, "OK"))
         try:
-            events.wait_for("announcement", lambda: any(
-                kind.startswith("object:state-changed:focused") and node == source
-                for kind, node, _, _ in events.seen))
+            events.wait_for("announcement", lambda: notices(events))
         except TimeoutError as error:
             fail(f"press {number}: {error}; the reader got {[e[0::2] + e[3:] for e in events.seen]}")
             continue
         events.pump(0.3)  # whatever else the press sends
-        focus = [e for e in events.seen if e[0].startswith("object:state-changed:focused")]
-        # Qt 6.4 reports a changed description without its text; the focus event that follows
-        # is what the reader speaks.
-        changes = [i for i, e in enumerate(events.seen)
+        print(f"press {number} ({first} -> {second}): the reader is told {notices(events)}",
+              flush=True)
+        check_told_once(events, f"press {number}", expected)
+        if not source.getState().contains(pyatspi.STATE_FOCUSED):
+            fail(f"press {number}: the focus is not in the from box")
+        # The from box keeps its own description: a reader would speak the news again with it.
+        changes = [e for e in events.seen
                    if e[0].startswith("object:property-change") and e[1] == source]
-        announced = [e for e in focus if e[1] == source]
-        print(f"press {number} ({first} -> {second}): focus on '{focus[-1][2]}', "
-              f"the reader is given: {source.description}", flush=True)
-        if focus[-1][1] != source:
-            fail(f"press {number}: the focus ends on '{focus[-1][2]}', not in the from box")
-        if len(announced) != 1 or announced[0][3] != expected:
-            fail(f"press {number}: the from box had the focus {len(announced)} times, reading "
-                 f"{[e[3] for e in announced]}; wanted once, with the announcement")
-        if not changes or events.seen.index(announced[-1]) < changes[0]:
-            fail(f"press {number}: the description did not change before the focus came")
-        if source.description != expected:
-            fail(f"press {number}: the from box reads '{source.description}'")
-        # What a reader that has already followed the focus by the caret speaks (Orca does).
-        notices = [e[3] for e in events.seen if e[0].startswith("object:state-changed:showing")]
-        if notices != [expected]:
-            fail(f"press {number}: the notifications read {notices}, wanted [{expected!r}]")
+        if changes or source.description != own_description:
+            fail(f"press {number}: descriptions changed: {[(e[2], e[3]) for e in changes]}")
 
-    # Once the focus leaves it, the from box describes itself again.
-    target.queryComponent().grabFocus()
-    events.wait_for("the from box's own description", lambda: source.description == own_description)
     if ok.getState().contains(pyatspi.STATE_ENABLED):
         fail("OK is still enabled after the verdict")
+
+    # Back in the list: the grade is told once, and task 2's option button carries it.
+    events.seen.clear()
+    act(find(task, pyatspi.ROLE_PUSH_BUTTON, "Назад"))
+    selection = frame_named(events, app, "Выберите задание")
+    try:
+        events.wait_for("the grade told in the list", lambda: notices(events))
+        events.pump(0.3)
+        check_told_once(events, "back in the list", GRADE_NEWS)
+    except TimeoutError as error:
+        fail(f"back in the list: {error}")
+    grades = option_grades(selection)
+    if grades != ["нет оценки", "оценка 5"] + ["нет оценки"] * 4:
+        fail(f"the option buttons tell the grades {grades}")
     return task
 
 
 def visit_every_task(events, app, checked):
     """Opens each task window in turn and checks its names; then the grade boxes."""
-    act(find(frame_named(events, app, "Выполнение задания"), pyatspi.ROLE_PUSH_BUTTON, "Назад"))
     for number in range(1, 7):
         selection = frame_named(events, app, "Выберите задание")
         act(find(selection, pyatspi.ROLE_RADIO_BUTTON, f"Задача №{number}"), "Toggle")
@@ -216,7 +252,12 @@ def visit_every_task(events, app, checked):
         events.wait_for(f"task window {number}",
                         lambda: find(task, pyatspi.ROLE_LABEL, f"Задание №{number}"))
         check_names(app, checked)
+        events.seen.clear()
         act(find(task, pyatspi.ROLE_PUSH_BUTTON, "Назад"))
+        frame_named(events, app, "Выберите задание")
+        events.pump(0.3)
+        if notices(events):
+            fail(f"back from task {number} the list tells {notices(events)} again")
     selection = frame_named(events, app, "Выберите задание")
     grades = [node.name for node in walk(selection) if node.getRole() == pyatspi.ROLE_LABEL
               and node.description.startswith("Оценка за задачу")]

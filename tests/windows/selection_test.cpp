@@ -157,6 +157,68 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Form2->Memo4); // RadioButton4 is skipped
     }
 
+    // As desktop option-button groups do: the arrows go round the six and check where they
+    // come, from "Выбор" or from an option button; Tab and Enter keep their meanings.
+    void theArrowKeysCheckTheOptionButtonsInTurn() {
+        Run->EndSplash();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QCOMPARE(QApplication::focusWidget(), Form2->Button1);
+        struct Step {
+            Qt::Key Key;
+            int Task; // whose option button has the focus and is checked after the key
+        };
+        const QList<Step> steps{
+            {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 3},  {Qt::Key_Down, 4},
+            {Qt::Key_Down, 5}, {Qt::Key_Down, 6}, {Qt::Key_Down, 1},  {Qt::Key_Up, 6},
+            {Qt::Key_Up, 5},   {Qt::Key_Left, 4}, {Qt::Key_Right, 5}, {Qt::Key_Up, 4},
+            {Qt::Key_Up, 3},   {Qt::Key_Up, 2},
+        };
+        for (const Step& step : steps) {
+            QTest::keyClick(QApplication::focusWidget(), step.Key);
+            QRadioButton* radio = Form2->RadioButtons().at(step.Task - 1);
+            QCOMPARE(QApplication::focusWidget(), radio);
+            for (QRadioButton* other : Form2->RadioButtons()) {
+                QCOMPARE(other->isChecked(), other == radio);
+            }
+        }
+        // The tab order is the list's own: task 2's button, then task 1's statement, "Выбор".
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form2->Memo2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), Form2->Memo1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), Form2->Button1);
+        // On "Выбор" the arrows count from the checked one; Enter opens the checked task.
+        QTest::keyClick(Form2->Button1, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), Form2->RadioButton3);
+        QTest::keyClick(Form2->RadioButton3, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Form2->Memo3);
+        Form2->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form2->Button1, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), Form2->RadioButton2);
+        QTest::keyClick(Form2->RadioButton2, Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), Form2->Button1);
+        QTest::keyClick(Form2->Button1, Qt::Key_Return);
+        QVERIFY(Zad2->isVisible());
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void withNoneCheckedUpOnChooseComesToTheLastTask() {
+        Run->EndSplash();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        // An arrow with a modifier checks nothing.
+        QTest::keyClick(Form2->Button1, Qt::Key_Down, Qt::ControlModifier);
+        for (QRadioButton* radio : Form2->RadioButtons()) {
+            QVERIFY(!radio->isChecked());
+        }
+        Form2->Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form2->Button1, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), Form2->RadioButton6);
+        QVERIFY(Form2->RadioButton6->isChecked());
+    }
+
     void duringTheSplashClicksOnTheListDoNothing() {
         QVERIFY(Form3->Timer1->isActive());
         // A click reaches whatever control lies under the pointer, as the window system
