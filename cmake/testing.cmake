@@ -2,14 +2,21 @@
 # What the tests of every folder share: finding the programs a test runs, with the tests left out
 # for want of one told once at the end of configuring, and the check of the sources' formatting.
 
-# pluhar_leave_out(WHAT WHY): records that the tests WHAT are not added, because WHY.
+# pluhar_leave_out(WHAT WHY): records that the tests WHAT are not added, because WHY; the tests
+# left out for one reason are told together.
 function(pluhar_leave_out what why)
-    set_property(GLOBAL APPEND PROPERTY PLUHAR_LEFT_OUT "  ${what}: ${why}")
+    string(MD5 key "${why}")
+    get_property(reasons GLOBAL PROPERTY PLUHAR_LEFT_OUT_REASONS)
+    if(NOT key IN_LIST reasons)
+        set_property(GLOBAL APPEND PROPERTY PLUHAR_LEFT_OUT_REASONS ${key})
+        set_property(GLOBAL PROPERTY PLUHAR_LEFT_OUT_WHY_${key} "${why}")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY PLUHAR_LEFT_OUT_${key} "${what}")
 endfunction()
 
 # pluhar_find_tools(FOUND WHAT PROGRAM...): finds each PROGRAM into the cache variable
 # PLUHAR_<PROGRAM> (in capitals, with _ for - and .); FOUND is true when all are there, and
-# otherwise the tests WHAT are recorded as left out for the programs missing.
+# otherwise the tests WHAT, unless it is empty, are recorded as left out for the programs missing.
 function(pluhar_find_tools found what)
     set(missing)
     foreach(program IN LISTS ARGN)
@@ -22,21 +29,31 @@ function(pluhar_find_tools found what)
     endforeach()
     if(missing)
         list(JOIN missing ", " missing)
-        pluhar_leave_out("${what}" "no ${missing}")
         set(${found} FALSE PARENT_SCOPE)
+        set(${found}_MISSING "no ${missing}" PARENT_SCOPE)
+        if(NOT what STREQUAL "")
+            pluhar_leave_out("${what}" "no ${missing}")
+        endif()
     else()
         set(${found} TRUE PARENT_SCOPE)
     endif()
 endfunction()
 
 function(pluhar_report_left_out_tests)
-    get_property(left_out GLOBAL PROPERTY PLUHAR_LEFT_OUT)
-    if(left_out)
-        list(REMOVE_DUPLICATES left_out)
-        list(JOIN left_out "\n" left_out)
-        message(STATUS "Tests left out for want of a program they run "
-                       "(scripts/install-deps --test installs them all):\n${left_out}")
+    get_property(reasons GLOBAL PROPERTY PLUHAR_LEFT_OUT_REASONS)
+    if(NOT reasons)
+        return()
     endif()
+    set(lines)
+    foreach(key IN LISTS reasons)
+        get_property(why GLOBAL PROPERTY PLUHAR_LEFT_OUT_WHY_${key})
+        get_property(tests GLOBAL PROPERTY PLUHAR_LEFT_OUT_${key})
+        list(JOIN tests ", " tests)
+        list(APPEND lines "  ${why}: ${tests}")
+    endforeach()
+    list(JOIN lines "\n" lines)
+    message(STATUS "Tests left out for want of a program they run "
+                   "(scripts/install-deps --test installs them all):\n${lines}")
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL pluhar_report_left_out_tests)
 
