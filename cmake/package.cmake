@@ -1,9 +1,32 @@
 # SPDX-License-Identifier: MIT
-# The Debian package of the program, made by CPack from the install rules (`make package`).
-set(CPACK_GENERATOR DEB)
+# The package of the program, made by CPack from the install rules (`make package`): a Debian
+# package where dpkg is, an installer on Windows where NSIS is, an archive elsewhere.
+set(PLUHAR_PACKAGE_MAINTAINER "The Pluhar developers <maintainer@pluhar.invalid>" CACHE STRING
+    "Who answers for the package: \"Name <address>\", the Debian package's Maintainer")
+
+if(WIN32)
+    find_program(PLUHAR_MAKENSIS makensis)
+    if(PLUHAR_MAKENSIS)
+        set(CPACK_GENERATOR NSIS)
+    else()
+        set(CPACK_GENERATOR ZIP)
+    endif()
+else()
+    # Without dpkg-shlibdeps (dpkg-dev) a Debian package could not name the Qt libraries it
+    # needs.
+    find_program(PLUHAR_DPKG dpkg)
+    find_program(PLUHAR_DPKG_SHLIBDEPS dpkg-shlibdeps)
+    if(PLUHAR_DPKG AND PLUHAR_DPKG_SHLIBDEPS)
+        set(CPACK_GENERATOR DEB)
+    else()
+        set(CPACK_GENERATOR TGZ)
+    endif()
+endif()
+message(STATUS "The package (make package, cpack): ${CPACK_GENERATOR}")
+
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The Pluhar developers")
-set(CPACK_PACKAGE_CONTACT "The Pluhar developers <developers@pluhar.ru>")
+set(CPACK_PACKAGE_CONTACT "${PLUHAR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pouring executor with six puzzles for informatics lessons")
 set(CPACK_PACKAGE_DESCRIPTION "\
 ${PROJECT_DESCRIPTION} is a teaching program for schoolchildren: an executor that
