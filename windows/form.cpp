@@ -230,11 +230,13 @@ void Form::MapAtPlace() {
     // no maximising, and their content does not follow a larger size.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     if (LastPlace) {
-        // The toolkit knows the frame of a form it has shown: the frame goes back where it was.
-        const Placement place =
-            PlaceWithin(LastPlace->size(), PlacedFrame, LastPlace->topLeft(), available);
-        resize(place.Client);
-        move(place.FrameTopLeft);
+        // The frame goes back where it was. The client area's own place is given: the toolkit
+        // may still count with the frame a maximised window had.
+        PlacedFrame = LastPlace->Frame;
+        const Placement place = PlaceWithin(LastPlace->Place.size(), PlacedFrame,
+                                            LastPlace->Place.topLeft(), available);
+        setGeometry(
+            {place.FrameTopLeft + QPoint(PlacedFrame.left(), PlacedFrame.top()), place.Client});
     } else if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
         PlacedFrame = *told;
         const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry());
@@ -272,11 +274,13 @@ void Form::RequestFront() {
 void Form::Unmap() {
     // Where the frame stands now, or its normal place when the window manager has maximised it.
     const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    LastPlace = normal || !NormalPlace ? QRect(pos(), size()) : *NormalPlace;
-    if (const QWindow* window = windowHandle(); window && window->frameMargins() != QMargins()) {
-        PlacedFrame = window->frameMargins();
-    }
+    LastPlace = normal || !NormalPlace ? Now() : *NormalPlace;
     SetShown(false);
+}
+
+Form::Standing Form::Now() const {
+    const QWindow* window = windowHandle();
+    return {QRect(pos(), size()), window ? window->frameMargins() : QMargins()};
 }
 
 void Form::SetShown(bool shown) {
@@ -331,7 +335,7 @@ void Form::NoteNormalPlace() {
     // the place counts as normal once the events that came with it are through.
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !(windowState() & ~Qt::WindowActive)) {
-            NormalPlace = QRect(pos(), size());
+            NormalPlace = Now();
         }
     });
 }

@@ -155,11 +155,17 @@ private:
     TaskbarEntry Taskbar;
     bool InsideLayer = false; // the layer itself shows or hides the form
     QMargins PlacedFrame;
-    // Where the frame was when the form was last hidden, and its client size then.
-    std::optional<QRect> LastPlace;
-    // The frame's place and the client size the last time the form stood neither maximised nor
-    // full screen: what a form hidden maximised comes back to.
-    std::optional<QRect> NormalPlace;
+    // A form's place: its frame's top-left corner and its client size, and the frame.
+    struct Standing {
+        QRect Place;
+        QMargins Frame;
+    };
+    Standing Now() const;
+    // Where the form stood when it was last hidden.
+    std::optional<Standing> LastPlace;
+    // Where it stood the last time it was neither maximised nor full screen: what a form
+    // hidden maximised comes back to.
+    std::optional<Standing> NormalPlace;
 };
 
 // Runs the modal `box` opened by `owner` (none for a box of the program as a whole) to its end.

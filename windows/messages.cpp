@@ -4,6 +4,7 @@
 
 #include "form.h"
 #include "look.h"
+#include "window_manager.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -58,7 +59,11 @@ protected:
             Kept = std::max<qsizetype>(Kept, 0);
             setText(ShortenedText(Whole, First, Last, Kept));
         }
-        // Still before the box is on the screen, so it appears where it stays.
+        // Still before the box is on the screen, so it appears where it stays. A box's frame may
+        // differ from its window's (a box of fixed size has no handle to resize it by); where
+        // the window manager tells it now that the box's size is fixed, the box is centred by
+        // its own.
+        Frame = FrameBeforeMapping(this).value_or(Frame);
         Centre();
     }
 
@@ -158,6 +163,7 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                               : QMessageBox::Ok);
+
     if (owner) {
         box.setWindowIcon(owner->windowIcon());
     }

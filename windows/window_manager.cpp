@@ -250,7 +250,16 @@ bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
     if (eventType != "xcb_generic_event_t") {
         return false;
     }
-    const auto kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const auto kind = event->response_type & 0x7f;
+    if (kind == XCB_GE_GENERIC) {
+        // The toolkit takes the mouse through the X input extension: its button press and the
+        // start of a touch.
+        constexpr std::uint16_t ButtonPress = 4;
+        constexpr std::uint16_t TouchBegin = 18;
+        const auto type = reinterpret_cast<const xcb_ge_generic_event_t*>(event)->event_type;
+        return type == ButtonPress || type == TouchBegin;
+    }
     return kind == XCB_BUTTON_PRESS || kind == XCB_KEY_PRESS;
 #else
     Q_UNUSED(eventType);
