@@ -1,54 +1,55 @@
 // SPDX-License-Identifier: MIT
-// The form layer: placement, z-order, activation rule and the window operations.
+// The form layer: the platform's side of the traffic state, placement and the message boxes.
 #include "form.h"
 
 #include "client_view.h"
 #include "window_manager.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
-#include <algorithm>
-#include <utility>
-#include <vector>
+#include <chrono>
 
 namespace pluhar {
 
 namespace {
 
-// The program-wide traffic state of the forms. It lives on the user-interface thread only.
-struct Layer {
-    std::vector<Form*> Visible; // front first
-    Form* Main = nullptr;
-    Form* LastFocused = nullptr;
-    bool Ended = false; // the main form has been closed; no handler runs any more
-    // Runs once the platform's reports of activation have all arrived.
-    QTimer* Settle = nullptr;
-    // The forms the layer has asked the platform to activate in the last moment, oldest first.
-    // A window manager grants each request on its own, late, and not always in order: at
-    // start-up the list's handler shows the splash before the list is even mapped, and openbox
-    // then reports the list, the splash, the list again and the splash last, all within some
-    // milliseconds. A report of a form that the layer asked for before it asked for another one
-    // is such an echo, not the pupil moving the focus, and is held back.
-    std::vector<Form*> Requested;
-    bool HeldBack = false; // a report was held back since the rule last ran
-    // The requests are forgotten after this bound, and a report held back meanwhile is judged
-    // then: a window manager that refuses a request (focus-stealing prevention), or a pupil
-    // quicker than the bound, loses no activation.
-    QTimer* ForgetRequests = nullptr;
-};
+using traffic::Act;
+using traffic::Clock;
 
-constexpr int RequestBoundMs = 1000;
+// The one traffic state of the program's forms, on the user-interface thread only, and the two
+// timers that feed it: the settling of the platform's reports and the expiry of requests.
+struct Layer {
+    traffic::Traffic State;
+    bool PolicyChosen = false;
+    QTimer* Settle = nullptr;
+    QTimer* Expiry = nullptr;
+};
 
 Layer& layer() {
     static Layer instance;
     return instance;
+}
+
+Form* formOf(traffic::FormId id) {
+    return static_cast<Form*>(const_cast<void*>(id));
+}
+
+std::optional<traffic::FormId> activeForm() {
+    if (auto* active = qobject_cast<Form*>(QApplication::activeWindow())) {
+        return active;
+    }
+    return std::nullopt;
 }
 
 Qt::WindowFlags flagsFor(TitleButtons buttons) {
@@ -70,11 +71,11 @@ QAccessibleInterface* formAccessible(const QString& className, QObject* object) 
 }
 
 // A single-shot timer owned by the application, made on first use.
-QTimer* layerTimer(QTimer*& timer, int intervalMs, void (*slot)()) {
+QTimer* layerTimer(QTimer*& timer, void (*slot)()) {
     if (!timer) {
         timer = new QTimer(qApp);
         timer->setSingleShot(true);
-        timer->setInterval(intervalMs);
+        timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(timer, &QTimer::timeout, qApp, slot);
     }
     return timer;
@@ -85,16 +86,83 @@ QRect desktopGeometry() {
     return screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
 }
 
-} // namespace
-
-QPoint CentredPosition(QSize outer, const QRect& desktop) {
-    const int dx = std::max(0, (desktop.width() - outer.width()) / 2);
-    const int dy = std::max(0, (desktop.height() - outer.height()) / 2);
-    return {std::max(0, desktop.left() + dx), std::max(0, desktop.top() + dy)};
+QRect availableGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry() : QRect(0, 0, 1024, 768);
 }
 
-Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
-    : QWidget(nullptr, flagsFor(buttons)), OuterSize(outerSize) {
+void run(const traffic::Steps& steps);
+
+void judgeExpired() {
+    run(layer().State.Expire(activeForm(), Clock::now()));
+}
+
+void judgeSettled() {
+    run(layer().State.Report(activeForm(), Clock::now()));
+}
+
+// The expiry timer runs until the oldest pending request's bound.
+void armExpiry() {
+    QTimer* timer = layerTimer(layer().Expiry, &judgeExpired);
+    const std::optional<Clock::time_point> next = layer().State.NextExpiry();
+    if (!next) {
+        timer->stop();
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
+    timer->start(std::max<int>(0, static_cast<int>(left.count())));
+}
+
+traffic::Traffic& state() {
+    Layer& l = layer();
+    if (!l.PolicyChosen && qApp) {
+        l.PolicyChosen = true;
+        l.State.SetPolicy(WindowManagerRaisePolicy());
+    }
+    return l.State;
+}
+
+} // namespace
+
+// The steps the traffic state asks for, carried out in order; a step may run a handler that
+// feeds the state again, so each handler's steps are carried out where it asks.
+struct FormSteps {
+    static void Run(const traffic::Steps& steps) {
+        for (const traffic::Step& step : steps) {
+            Form* form = formOf(step.Form);
+            switch (step.What) {
+            case Act::Map:
+                form->MapAtPlace();
+                break;
+            case Act::MapAnew:
+                form->MapAnew();
+                break;
+            case Act::RequestFront:
+                form->RequestFront();
+                break;
+            case Act::Unmap:
+                form->Unmap();
+                break;
+            case Act::RunActivate:
+                form->RunActivate();
+                break;
+            case Act::EndLoop:
+                QCoreApplication::exit(0);
+                break;
+            }
+        }
+        armExpiry();
+    }
+};
+
+namespace {
+void run(const traffic::Steps& steps) {
+    FormSteps::Run(steps);
+}
+} // namespace
+
+Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons, TaskbarEntry taskbar)
+    : QWidget(nullptr, flagsFor(buttons)), OuterSize(outerSize), Taskbar(taskbar) {
     setWindowTitle(caption);
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -116,43 +184,26 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons)
     box->addWidget(Scroll);
     resize(Client->size());
 
-    if (!layer().Main) {
-        layer().Main = this;
-    }
+    layer().State.Register(this);
     static const bool accessibleFrames = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessibleFrames);
 }
 
 Form::~Form() {
-    Layer& l = layer();
-    std::erase(l.Visible, this);
-    std::erase(l.Requested, this);
-    if (l.LastFocused == this) {
-        l.LastFocused = nullptr;
-    }
-    if (l.Main == this) {
-        // The program's windows are gone: a later set of windows starts afresh, and what the
-        // platform still reports of these ones is dropped.
-        l.Visible.clear();
-        l.Requested.clear();
-        l.HeldBack = false;
-        l.Main = nullptr;
-        l.LastFocused = nullptr;
-        l.Ended = false;
-        if (l.Settle) {
-            l.Settle->stop();
-        }
+    layer().State.Forget(this);
+    if (!layer().State.Main() && layer().Settle) {
+        layer().Settle->stop();
     }
 }
 
 Form* Form::MainForm() {
-    return layer().Main;
+    return formOf(layer().State.Main());
 }
 Form* Form::LastFocused() {
-    return layer().LastFocused;
+    return formOf(layer().State.LastFocused());
 }
 bool Form::RequestsPending() {
-    return !layer().Requested.empty();
+    return layer().State.NextExpiry().has_value();
 }
 
 void Form::MakeVisible() {
@@ -163,87 +214,98 @@ void Form::MakeVisible() {
 }
 
 void Form::Show() {
-    if (layer().Ended) {
-        return;
-    }
-    // Where the window manager stacks a window only where it maps it, mapping is the one way
-    // in front, and the window manager activates the window it has mapped. A request of the
-    // program's own could overtake that activation and leave the keyboard with a window that
-    // stands behind another, out of the program's sight.
-    const bool mappingRaises = WindowManagerRaisesOnlyWhenMapping();
-    if (!isVisible()) {
-        move(LastPosition.value_or(CentredPosition(OuterSize, desktopGeometry())));
-        QWidget::show();
-    } else if (mappingRaises) {
-        MapAnew();
-    }
-    BringToFront(mappingRaises ? Activation::ByWindowManager : Activation::Requested);
-    FocusEntered();
-}
-
-void Form::MapAnew() {
-    // Meanwhile the window manager activates the window behind this one: the layer's own
-    // doing, so the reports of the other forms count as echoes of earlier requests.
-    Layer& l = layer();
-    for (Form* other : l.Visible) {
-        if (other != this) {
-            std::erase(l.Requested, other);
-            l.Requested.push_back(other);
-        }
-    }
-    const QPoint place = pos();
-    QWidget::hide();
-    move(place);
-    QWidget::show();
+    run(state().Show(this, Clock::now()));
 }
 
 void Form::Hide() {
-    if (!isVisible()) {
-        return;
-    }
-    Layer& l = layer();
-    LastPosition = pos();
-    std::erase(l.Visible, this);
-    QWidget::hide();
-    if (l.LastFocused == this && !l.Ended && !l.Visible.empty()) {
-        Form* next = l.Visible.front();
-        next->BringToFront();
-        next->FocusEntered();
-    }
+    run(state().Hide(this, Clock::now()));
 }
 
 void Form::Close() {
-    if (layer().Ended) {
+    if (state().Ended()) {
         return;
     }
     FormClose();
-    if (this == layer().Main) {
-        layer().Ended = true;
-        QCoreApplication::exit(0);
-        return;
-    }
-    Hide();
+    run(state().Close(this, Clock::now()));
 }
 
-void Form::BringToFront(Activation activation) {
-    Layer& l = layer();
-    std::erase(l.Visible, this);
-    l.Visible.insert(l.Visible.begin(), this);
-    std::erase(l.Requested, this);
-    l.Requested.push_back(this);
-    layerTimer(l.ForgetRequests, RequestBoundMs, &Form::ForgetRequests)->start();
+void Form::MapAtPlace() {
+    const QRect available = availableGeometry();
+    // A form hidden maximised comes back at its normal place, unmaximised: the windows offer
+    // no maximising, and their content does not follow a larger size.
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (LastPlace) {
+        // The frame goes back where it was. The client area's own place is given: the toolkit
+        // may still count with the frame a maximised window had.
+        PlacedFrame = LastPlace->Frame;
+        const Placement place = PlaceWithin(LastPlace->Place.size(), PlacedFrame,
+                                            LastPlace->Place.topLeft(), available);
+        setGeometry(
+            {place.FrameTopLeft + QPoint(PlacedFrame.left(), PlacedFrame.top()), place.Client});
+    } else if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
+        PlacedFrame = *told;
+        const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry());
+        // The client area's own place: the toolkit may not have heard of the frame yet.
+        setGeometry({place.FrameTopLeft + QPoint(told->left(), told->top()), place.Client});
+    } else {
+        PlacedFrame = FrameAllowance::Margins();
+        const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry());
+        // The frame's place, given before the native window exists: the window manager puts
+        // its frame there, whatever it is.
+        resize(place.Client);
+        move(place.FrameTopLeft);
+    }
+    if (Taskbar == TaskbarEntry::None) {
+        KeepOffTaskbar(this);
+    }
+    SetShown(true);
+}
+
+void Form::MapAnew() {
+    const QPoint place = pos();
+    SetShown(false);
+    if (Taskbar == TaskbarEntry::None) {
+        KeepOffTaskbar(this);
+    }
+    move(place);
+    SetShown(true);
+}
+
+void Form::RequestFront() {
     raise();
-    if (activation == Activation::Requested) {
-        activateWindow();
+    activateWindow();
+}
+
+void Form::Unmap() {
+    // Where the frame stands now, or its normal place when the window manager has maximised it.
+    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    LastPlace = normal || !NormalPlace ? Now() : *NormalPlace;
+    SetShown(false);
+}
+
+Form::Standing Form::Now() const {
+    const QWindow* window = windowHandle();
+    return {QRect(pos(), size()), window ? window->frameMargins() : QMargins()};
+}
+
+void Form::SetShown(bool shown) {
+    // Through the virtual call: a window may complete itself before it first shows.
+    InsideLayer = true;
+    setVisible(shown);
+    InsideLayer = false;
+}
+
+void Form::setVisible(bool visible) {
+    if (InsideLayer) {
+        QWidget::setVisible(visible);
+    } else if (visible) {
+        MakeVisible();
+    } else {
+        Hide();
     }
 }
 
-void Form::FocusEntered() {
-    Layer& l = layer();
-    if (l.Ended || l.LastFocused == this) {
-        return;
-    }
-    l.LastFocused = this;
+void Form::RunActivate() {
     FormActivate();
     emit Activated();
 }
@@ -258,50 +320,74 @@ void Form::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The platform reports each activation request late and one by one; only the window
-        // that is active once they have all arrived counts.
-        QTimer* settle = layerTimer(layer().Settle, 0, &Form::SettlePlatformActivation);
-        if (!settle->isActive()) {
-            settle->start();
-        }
+        // that is active once they have stopped coming counts.
+        layerTimer(layer().Settle, &judgeSettled)->start(SettleMs);
     }
 }
 
-void Form::SettlePlatformActivation() {
-    Layer& l = layer();
-    auto* active = qobject_cast<Form*>(QApplication::activeWindow());
-    if (!active || l.Ended) {
-        return;
-    }
-    if (!active->isVisible()) {
-        // The window manager granted a form's request after the layer had hidden the form (the
-        // splash ended before openbox had mapped it): the toolkit takes the hidden form for the
-        // active window although the focus has gone back to another one. Asking once more for
-        // the form in front makes the two agree.
-        if (!l.Visible.empty()) {
-            l.Visible.front()->activateWindow();
-        }
-        return;
-    }
-    const auto asked = std::find(l.Requested.begin(), l.Requested.end(), active);
-    if (asked != l.Requested.end() && std::next(asked) != l.Requested.end()) {
-        l.HeldBack = true; // the echo of a request that a later one overtook
-        return;
-    }
-    if (asked == l.Requested.end()) {
-        l.Requested.clear(); // a form the layer did not ask for: the pupil's own move
-    }
-    l.HeldBack = false;
-    std::erase(l.Visible, active);
-    l.Visible.insert(l.Visible.begin(), active);
-    active->FocusEntered();
+void Form::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    NoteNormalPlace();
 }
 
-void Form::ForgetRequests() {
-    Layer& l = layer();
-    l.Requested.clear();
-    if (std::exchange(l.HeldBack, false)) {
-        SettlePlatformActivation();
+void Form::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    NoteNormalPlace();
+}
+
+void Form::NoteNormalPlace() {
+    // A window manager that maximises a window moves it first and says so only afterwards:
+    // the place counts as normal once the events that came with it are through.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && !(windowState() & ~Qt::WindowActive)) {
+            NormalPlace = Now();
+        }
+    });
+}
+
+namespace {
+
+// While a box is open: a press on any of the program's windows brings the box back where the
+// window manager has minimised it, so that the program never waits behind a box nobody sees.
+class MinimisedBoxGuard final : public QAbstractNativeEventFilter {
+public:
+    explicit MinimisedBoxGuard(QDialog* box) : Box(box) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
     }
+    ~MinimisedBoxGuard() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    MinimisedBoxGuard(const MinimisedBoxGuard&) = delete;
+    MinimisedBoxGuard& operator=(const MinimisedBoxGuard&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (Box && Box->isMinimized() && IsPressOnAWindow(eventType, message)) {
+            QTimer::singleShot(0, Box, [box = Box] {
+                box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+                box->show();
+                box->raise();
+                box->activateWindow();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QDialog> Box;
+};
+
+} // namespace
+
+int RunBox(QDialog& box, QWidget* owner) {
+    int answer = 0;
+    {
+        const MinimisedBoxGuard guard(&box);
+        answer = box.exec();
+    }
+    if (auto* form = qobject_cast<Form*>(owner)) {
+        run(state().BoxClosed(form, Clock::now()));
+    } else if (owner && owner->isVisible()) {
+        owner->activateWindow();
+    }
+    return answer;
 }
 
 } // namespace pluhar

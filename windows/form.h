@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The form layer: top-level windows with a fixed client area and the program's own rules for
-// showing, hiding, closing and activating them.
+// showing, hiding, closing and activating them, and for the message boxes they open.
 #pragma once
 
+#include "traffic.h"
+
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class QDialog;
 class QScrollArea;
 
 namespace pluhar {
@@ -20,6 +25,9 @@ enum class TitleButtons {
     SystemMenuMinimise, // system menu with the close box, and a minimise box
 };
 
+// Whether a form has an entry of its own on the taskbar and in the window switcher.
+enum class TaskbarEntry { Own, None };
+
 // The frame that a window system draws around a client area, assumed where the real frame is
 // not known before the window is mapped. Outer sizes are given frame included.
 struct FrameAllowance {
@@ -27,38 +35,75 @@ struct FrameAllowance {
     static constexpr int Right = 8;
     static constexpr int Top = 31;
     static constexpr int Bottom = 8;
+    static constexpr QMargins Margins() { return {Left, Top, Right, Bottom}; }
     static constexpr QSize clientFor(QSize outer) {
         return {outer.width() - Left - Right, outer.height() - Top - Bottom};
     }
 };
-
-// Where a window's frame goes the first time it is shown: centred on the desktop by integer
-// halving, never left of or above the desktop's origin.
-QPoint CentredPosition(QSize outer, const QRect& desktop);
 
 // A top-level window of the program.
 //
 // Its content is a client area of fixed size inside a frameless scroll area: controls keep their
 // places when the window is resized, and scroll bars appear when it is made smaller.
 //
-// Activation rule: a form's FormActivate runs whenever the keyboard focus enters it while the
-// program's last focused form is another one, or none. The layer's own operations apply the rule
-// synchronously, inside the call that shows a form; activation reported later by the platform
-// (a click into another window, a return from another program) goes through the same rule once
-// the platform's reports have settled, so the echo of the layer's own request runs nothing, nor
-// does a late report of a form the layer asked for before it asked for another one.
-// Message boxes are not forms and never become the last focused form.
+// Placement: the first showing centres the frame on the desktop: the frame the window manager
+// says it will draw, asked before the window is mapped, or FrameAllowance where it says none.
+// Every later showing puts the frame back where it was when the form was last hidden; a form
+// hidden maximised comes back unmaximised at its normal place. In every case the frame stays
+// within the screens' available area, and a window larger than that area is made as large as
+// the area (its client area then scrolls).
+//
+// All traffic between the forms, their message boxes included, goes through one state
+// (traffic::Traffic): the visible forms front first, the last focused form, whether the program
+// has ended, and the layer's pending requests to the window manager, each with an expiry.
+// Three kinds of input change it, each with one handler:
+//
+//   input                          | transition
+//   -------------------------------+-------------------------------------------------------------
+//   Show(F), F hidden              | F in front, request F; map F (and ask for it where the window
+//                                  | manager raises on request); enter F
+//   Show(F), F visible             | F in front, request F; ask for it, or map it anew where the
+//                                  | window manager raises only by mapping (the forms behind it
+//                                  | count as requested before it); enter F
+//   Hide(F)                        | F out; unmap it; if F was the last focused form, the front
+//                                  | one of the others is brought forward as by Show, and entered
+//   Close(F), after FormClose      | the main form: ended, the event loop stops; another: Hide(F)
+//   box of F closed                | F brought forward as by Show, not entered
+//   settled report of active A     | Judge(A), below
+//   a request's expiry             | the expired requests go; an echo held meanwhile is judged
+//                                  | anew against the window active now
+//
+// "Enter F": when the last focused form is another one or none, F becomes it and its
+// FormActivate runs, inside the call. Once ended, no input changes anything.
+//
+// Judge(A), the one place that says what the platform's settled report of its active window
+// means (a report is settled once the platform has been quiet for SettleMs):
+//
+//   A is                                         | verdict     | then
+//   ---------------------------------------------+-------------+---------------------------------
+//   none of the forms, or the program has ended  | Ignore      | nothing
+//   a hidden form                                | StaleGrant  | ask for the front form again
+//   the form the layer asked for last            | Granted     | all requests answered
+//   a form asked for before a later request      | Echo        | held until that request expires
+//   a form the layer did not ask for             | PupilMove   | requests dropped, A in front,
+//                                                |             | entered at once
+//
+// The window manager's quirks are one policy chosen once for the run (WindowManagerRaisePolicy):
+// whether a mapped window is raised by asking, or only by mapping it anew.
 class Form : public QWidget {
     Q_OBJECT
 
 public:
-    Form(const QString& caption, QSize outerSize, TitleButtons buttons);
+    Form(const QString& caption, QSize outerSize, TitleButtons buttons,
+         TaskbarEntry taskbar = TaskbarEntry::Own);
     ~Form() override;
 
     // The parent of the form's controls; coordinates are client-area pixels.
     QWidget* client() const { return Client; }
 
     QSize outerSize() const { return OuterSize; }
+    // The frame the form was placed by at its last showing.
+    QMargins PlacementFrame() const { return PlacedFrame; }
 
     // Visible := true. On a hidden form: placement, front, active, FormActivate inside the call.
     void MakeVisible();
@@ -77,6 +122,9 @@ public:
     // they are settled or forgotten, a report may yet be judged an echo.
     static bool RequestsPending();
 
+    // How long the platform's reports of activation must be quiet before they count as settled.
+    static constexpr int SettleMs = 150;
+
 signals:
     // After each run of FormActivate: lets observers follow the activation rule.
     void Activated();
@@ -85,24 +133,48 @@ protected:
     virtual void FormActivate() {}
     virtual void FormClose() {}
 
+    // A plain show() or hide() goes through the layer as well.
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Who makes the form the active window once it is in front.
-    enum class Activation { Requested, ByWindowManager };
-    void BringToFront(Activation activation = Activation::Requested);
-    // Unmaps and maps the visible form where it stands: where the window manager stacks a
-    // window only when it maps it, this is what brings it in front.
+    friend struct FormSteps;
+    // The platform's side of the traffic's steps.
+    void MapAtPlace();
     void MapAnew();
-    void FocusEntered();
-    static void SettlePlatformActivation();
-    static void ForgetRequests();
+    void RequestFront();
+    void Unmap();
+    void RunActivate();
+    // The toolkit's own showing and hiding, for the layer's steps.
+    void SetShown(bool shown);
+    void NoteNormalPlace();
 
     QScrollArea* Scroll = nullptr;
     QWidget* Client = nullptr;
     QSize OuterSize;
-    std::optional<QPoint> LastPosition;
+    TaskbarEntry Taskbar;
+    bool InsideLayer = false; // the layer itself shows or hides the form
+    QMargins PlacedFrame;
+    // A form's place: its frame's top-left corner and its client size, and the frame.
+    struct Standing {
+        QRect Place;
+        QMargins Frame;
+    };
+    Standing Now() const;
+    // Where the form stood when it was last hidden.
+    std::optional<Standing> LastPlace;
+    // Where it stood the last time it was neither maximised nor full screen: what a form
+    // hidden maximised comes back to.
+    std::optional<Standing> NormalPlace;
 };
+
+// Runs the modal `box` opened by `owner` (none for a box of the program as a whole) to its end.
+// While it is open, a press on any window of the program brings the box back in front where
+// the window manager has minimised it; when it closes, the keyboard goes back to the owner
+// without running the owner's FormActivate.
+int RunBox(QDialog& box, QWidget* owner);
 
 } // namespace pluhar

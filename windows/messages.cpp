@@ -4,6 +4,7 @@
 
 #include "form.h"
 #include "look.h"
+#include "window_manager.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -58,16 +59,51 @@ protected:
             Kept = std::max<qsizetype>(Kept, 0);
             setText(ShortenedText(Whole, First, Last, Kept));
         }
-        // Still before the box is on the screen, so it appears where it stays. The frame is
-        // not the box's own yet, so the place is given to the box inside it.
+        // Still before the box is on the screen, so it appears where it stays. A box's frame may
+        // differ from its window's (a box of fixed size has no handle to resize it by); where
+        // the window manager tells it now that the box's size is fixed, the box is centred by
+        // its own.
+        Frame = FrameBeforeMapping(this).value_or(Frame);
+        Centre();
+    }
+
+    // The toolkit may lay the box out once more after it is shown, and the window manager
+    // tells its real frame only once it has framed it: each time, the box is centred anew.
+    void resizeEvent(QResizeEvent* event) override {
+        QMessageBox::resizeEvent(event);
+        if (isVisible()) {
+            Centre();
+        }
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QMessageBox::moveEvent(event);
+        if (isVisible() && KnownFrame() != Frame) {
+            Centre();
+        }
+    }
+
+private:
+    // The frame the window system has drawn, or the one expected while it has drawn none.
+    QMargins KnownFrame() const {
+        const QWindow* window = windowHandle();
+        const QMargins drawn = window ? window->frameMargins() : QMargins();
+        return drawn.isNull() ? Frame : drawn;
+    }
+
+    // The frame centred on the screen, placed by the box inside it: the window system may not
+    // know the frame as the box's own yet.
+    void Centre() {
+        Frame = KnownFrame();
         const QRect room = screen()->availableGeometry();
         const QSize outer = size().grownBy(Frame);
         const QPoint frameTopLeft(room.x() + (room.width() - outer.width()) / 2,
                                   room.y() + (room.height() - outer.height()) / 2);
-        setGeometry({frameTopLeft + QPoint(Frame.left(), Frame.top()), size()});
+        const QRect wanted(frameTopLeft + QPoint(Frame.left(), Frame.top()), size());
+        if (geometry() != wanted) {
+            setGeometry(wanted);
+        }
     }
 
-private:
     // How much of the box fits where it must: 1 or more where all of it does, else the least
     // share of the room it has that any of its measures would need.
     double Shortfall() {
@@ -117,19 +153,21 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     FittedBox box(icon, title, text, buttons, first, last, FrameOf(owner));
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    // A title and a close box, nothing to minimise or maximise: a box out of sight would leave
+    // the program waiting for an answer nobody can give.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The forms take no part in quitting; a parentless box would otherwise be the program's
     // last window, and closing it would make the toolkit quit and close the task window.
     box.setAttribute(Qt::WA_QuitOnClose, false);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                               : QMessageBox::Ok);
+
     if (owner) {
         box.setWindowIcon(owner->windowIcon());
     }
-    box.exec();
-    if (owner && owner->isVisible()) {
-        owner->activateWindow();
-    }
+    RunBox(box, owner);
 }
 
 void showWholeTextBox(QWidget* owner, QMessageBox::Icon icon, const QString& title,

@@ -33,7 +33,8 @@ QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QStri
 
 } // namespace
 
-TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
+// The title screen has no taskbar entry of its own: the list, behind it, has the program's.
+TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None, TaskbarEntry::None) {
     setObjectName(QStringLiteral("Form3"));
     setFont(WindowFont());
     QWidget* area = client();
@@ -82,6 +83,8 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(SplashMilliseconds);
+    // A coarse timer may fire up to a twentieth early; the title screen stands its full time.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
     Timer1->start();
 }

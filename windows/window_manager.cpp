@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What the program needs to know of the window manager it runs under.
+// What the program needs to know of the window manager it runs under, and what it asks of it.
 #include "window_manager.h"
+
+#include <QWidget>
 
 #if PLUHAR_XCB
 #include <QGuiApplication>
@@ -10,12 +12,16 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <vector>
 #endif
 
 namespace pluhar {
@@ -36,6 +42,9 @@ struct Xcb {
     decltype(&xcb_get_property_reply) GetPropertyReply = nullptr;
     decltype(&xcb_get_property_value) PropertyValue = nullptr;
     decltype(&xcb_get_property_value_length) PropertyValueLength = nullptr;
+    decltype(&xcb_change_property) ChangeProperty = nullptr;
+    decltype(&xcb_send_event) SendEvent = nullptr;
+    decltype(&xcb_flush) Flush = nullptr;
 };
 
 std::optional<Xcb> loadedXcb() {
@@ -44,8 +53,8 @@ std::optional<Xcb> loadedXcb() {
         return std::nullopt;
     }
     const auto find = [library](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-            dlsym(library, name));
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
         return function != nullptr;
     };
     Xcb xcb;
@@ -56,68 +65,205 @@ std::optional<Xcb> loadedXcb() {
                           find(xcb.GetProperty, "xcb_get_property") &&
                           find(xcb.GetPropertyReply, "xcb_get_property_reply") &&
                           find(xcb.PropertyValue, "xcb_get_property_value") &&
-                          find(xcb.PropertyValueLength, "xcb_get_property_value_length");
+                          find(xcb.PropertyValueLength, "xcb_get_property_value_length") &&
+                          find(xcb.ChangeProperty, "xcb_change_property") &&
+                          find(xcb.SendEvent, "xcb_send_event") && find(xcb.Flush, "xcb_flush");
     // The toolkit keeps the library loaded for as long as the program runs.
     dlclose(library);
     return complete ? std::optional(xcb) : std::nullopt;
 }
 
-// The name the running X window manager gives itself on its check window, or "" without one.
-std::string xWindowManagerName() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    const std::optional<Xcb> xcb = connection ? loadedXcb() : std::nullopt;
-    if (!xcb) {
-        return {};
+// The toolkit's connection to the X server, with the questions the program asks over it.
+// Errors come back here, not to the toolkit's event queue: a window left behind by a window
+// manager that has gone is no fault of the program's.
+class XServer {
+public:
+    // The X server the toolkit is connected to, or nothing on another platform.
+    static const XServer* Get() {
+        static const std::optional<XServer> server = Connect();
+        return server ? &*server : nullptr;
     }
-    // Errors come back here, not to the toolkit's event queue: a check window left behind by a
-    // window manager that has gone is no fault of the program's.
-    const auto answer = [](auto* reply, xcb_generic_error_t* error) {
-        std::free(error);
-        return std::unique_ptr<std::remove_pointer_t<decltype(reply)>, decltype(&std::free)>(
-            reply, &std::free);
-    };
-    const auto atom = [&](const char* name) {
+
+    xcb_atom_t Atom(const char* name) const {
         xcb_generic_error_t* error = nullptr;
-        const auto reply = answer(
-            xcb->InternAtomReply(
-                connection, xcb->InternAtom(connection, 0, std::strlen(name), name), &error),
-            error);
+        const auto reply =
+            Owned(X.InternAtomReply(Connection,
+                                    X.InternAtom(Connection, 0, std::strlen(name), name), &error),
+                  error);
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    };
-    // A property's value, at most 1 KiB of it, or "" when it is absent or of another type.
-    const auto property = [&](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    }
+
+    // A property's value, at most 4 KiB of it, or nothing when it is absent or of another type.
+    std::optional<std::string> Property(xcb_window_t window, xcb_atom_t name,
+                                        xcb_atom_t type) const {
         xcb_generic_error_t* error = nullptr;
-        const auto reply = answer(
-            xcb->GetPropertyReply(
-                connection, xcb->GetProperty(connection, 0, window, name, type, 0, 256), &error),
+        const auto reply = Owned(
+            X.GetPropertyReply(Connection,
+                               X.GetProperty(Connection, 0, window, name, type, 0, 1024), &error),
             error);
         if (!reply || reply->type != type) {
-            return std::string();
+            return std::nullopt;
         }
-        const auto* bytes = static_cast<const char*>(xcb->PropertyValue(reply.get()));
-        return std::string(bytes, static_cast<std::size_t>(
-                                      xcb->PropertyValueLength(reply.get())));
-    };
-    const xcb_screen_t* screen = xcb->RootsIterator(xcb->GetSetup(connection)).data;
-    const std::string check =
-        property(screen->root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() != sizeof(xcb_window_t)) {
+        const auto* bytes = static_cast<const char*>(X.PropertyValue(reply.get()));
+        return std::string(bytes, static_cast<std::size_t>(X.PropertyValueLength(reply.get())));
+    }
+
+    // The 32-bit items of a property.
+    std::vector<std::uint32_t> Items(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
+        const std::optional<std::string> value = Property(window, name, type);
+        std::vector<std::uint32_t> items(value ? value->size() / 4 : 0);
+        if (!items.empty()) {
+            std::memcpy(items.data(), value->data(), items.size() * 4);
+        }
+        return items;
+    }
+
+    // The window manager's check window, if one runs.
+    std::optional<xcb_window_t> CheckWindow() const {
+        const auto items = Items(Root, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+        return items.size() == 1 ? std::optional(items.front()) : std::nullopt;
+    }
+
+    bool Supported(const char* name) const {
+        const auto items = Items(Root, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+        return std::find(items.begin(), items.end(), Atom(name)) != items.end();
+    }
+
+    // A message to the window manager about `window`, as the window-manager hints ask.
+    void Tell(xcb_window_t window, xcb_atom_t type) const {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        X.SendEvent(Connection, 0, Root,
+                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                    reinterpret_cast<const char*>(&event));
+        X.Flush(Connection);
+    }
+
+    void SetAtoms(xcb_window_t window, xcb_atom_t name,
+                  const std::vector<xcb_atom_t>& atoms) const {
+        X.ChangeProperty(Connection, XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_ATOM, 32,
+                         static_cast<std::uint32_t>(atoms.size()), atoms.data());
+        X.Flush(Connection);
+    }
+
+    xcb_window_t Root = 0;
+
+private:
+    XServer(xcb_connection_t* connection, const Xcb& xcb) : Connection(connection), X(xcb) {
+        Root = X.RootsIterator(X.GetSetup(Connection)).data->root;
+    }
+
+    static std::optional<XServer> Connect() {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        const std::optional<Xcb> xcb = connection ? loadedXcb() : std::nullopt;
+        if (!xcb) {
+            return std::nullopt;
+        }
+        return XServer(connection, *xcb);
+    }
+
+    template <typename Reply>
+    static std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* reply,
+                                                              xcb_generic_error_t* error) {
+        std::free(error);
+        return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
+    }
+
+    xcb_connection_t* Connection;
+    Xcb X;
+};
+
+// The name the running X window manager gives itself on its check window, or "" without one.
+std::string xWindowManagerName(const XServer& x) {
+    const std::optional<xcb_window_t> check = x.CheckWindow();
+    if (!check) {
         return {};
     }
-    xcb_window_t window = 0;
-    std::memcpy(&window, check.data(), sizeof window);
-    return property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+    return x.Property(*check, x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING")).value_or("");
 }
+
+// How long a window manager that says it answers the question of a frame may take to answer.
+constexpr auto FrameAnswerBound = std::chrono::milliseconds(100);
 #endif
 
 } // namespace
 
-bool WindowManagerRaisesOnlyWhenMapping() {
+traffic::RaisePolicy WindowManagerRaisePolicy() {
 #if PLUHAR_XCB
-    static const bool answer = xWindowManagerName() == "Weston WM";
-    return answer;
+    static const traffic::RaisePolicy policy = [] {
+        const XServer* x = XServer::Get();
+        return x && xWindowManagerName(*x) == "Weston WM" ? traffic::RaisePolicy::OnlyByMapping
+                                                          : traffic::RaisePolicy::OnRequest;
+    }();
+    return policy;
 #else
+    return traffic::RaisePolicy::OnRequest;
+#endif
+}
+
+std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    static const bool answered =
+        x && x->CheckWindow() && x->Supported("_NET_REQUEST_FRAME_EXTENTS");
+    if (!answered) {
+        return std::nullopt;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t extents = x->Atom("_NET_FRAME_EXTENTS");
+    x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
+    // The window manager sets the property when it has read the request, one round trip to it.
+    const auto deadline = std::chrono::steady_clock::now() + FrameAnswerBound;
+    do {
+        const auto items = x->Items(id, extents, XCB_ATOM_CARDINAL);
+        if (items.size() == 4) { // left, right, top, bottom
+            return QMargins(static_cast<int>(items[0]), static_cast<int>(items[2]),
+                            static_cast<int>(items[1]), static_cast<int>(items[3]));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+void KeepOffTaskbar(QWidget* window) {
+#if PLUHAR_XCB
+    if (const XServer* x = XServer::Get()) {
+        // Set on the unmapped window, where the toolkit adds its own states at mapping.
+        x->SetAtoms(static_cast<xcb_window_t>(window->winId()), x->Atom("_NET_WM_STATE"),
+                    {x->Atom("_NET_WM_STATE_SKIP_TASKBAR"), x->Atom("_NET_WM_STATE_SKIP_PAGER")});
+    }
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
+#if PLUHAR_XCB
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const auto kind = event->response_type & 0x7f;
+    if (kind == XCB_GE_GENERIC) {
+        // The toolkit takes the mouse through the X input extension: its button press and the
+        // start of a touch.
+        constexpr std::uint16_t ButtonPress = 4;
+        constexpr std::uint16_t TouchBegin = 18;
+        const auto type = reinterpret_cast<const xcb_ge_generic_event_t*>(event)->event_type;
+        return type == ButtonPress || type == TouchBegin;
+    }
+    return kind == XCB_BUTTON_PRESS || kind == XCB_KEY_PRESS;
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
     return false;
 #endif
 }

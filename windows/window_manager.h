@@ -1,13 +1,36 @@
 // SPDX-License-Identifier: MIT
-// What the program needs to know of the window manager it runs under.
+// What the program needs to know of the window manager it runs under, and the few things it
+// asks of it beyond what the toolkit asks.
 #pragma once
+
+#include "traffic.h"
+
+#include <QByteArray>
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
 
 namespace pluhar {
 
-// Whether the window manager stacks a window only where it maps it and ignores a program's
-// request to raise a mapped one, as weston's X window manager does. Asked of the X window
-// manager once, when first needed (weston's runs before any X program can connect); false on
-// other platforms.
-bool WindowManagerRaisesOnlyWhenMapping();
+// How the window manager brings a mapped window to the front. Asked of the X window manager
+// once, when first needed: weston's stacks a window only where it maps it and ignores a
+// program's request to raise a mapped one. Every other, and every other platform, raises on
+// request.
+traffic::RaisePolicy WindowManagerRaisePolicy();
+
+// The frame the window manager will draw around the hidden `window`, asked before it is mapped
+// (_NET_REQUEST_FRAME_EXTENTS), where the window manager says it supports the question and
+// answers it in time; nothing elsewhere. Creates the window's native window.
+std::optional<QMargins> FrameBeforeMapping(QWidget* window);
+
+// Keeps the hidden `window` off the taskbar and the window switcher when it is mapped next.
+// Creates the window's native window.
+void KeepOffTaskbar(QWidget* window);
+
+// Whether a native event of the toolkit is a press of a mouse button or a key on one of the
+// program's windows.
+bool IsPressOnAWindow(const QByteArray& eventType, void* message);
 
 } // namespace pluhar

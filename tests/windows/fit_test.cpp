@@ -111,7 +111,7 @@ private slots:
         bool anyFits = false;
         for (Form* window : AllForms()) {
             window->Show();
-            QVERIFY(!WindowManagerRuns() || AwaitFrame(window));
+            QVERIFY2(!WindowManagerRuns() || AwaitFrame(window), qPrintable(window->objectName()));
             QVERIFY(QTest::qWaitForWindowExposed(window));
             if (!fitsItsScreen(window)) {
                 // Where the screen is too small the form layer places and sizes the window
@@ -162,7 +162,7 @@ private slots:
         // comes into view.
         for (Form* window : {static_cast<Form*>(Form2), static_cast<Form*>(Zad6)}) {
             window->Show();
-            QVERIFY(!WindowManagerRuns() || AwaitFrame(window));
+            QVERIFY2(!WindowManagerRuns() || AwaitFrame(window), qPrintable(QStringLiteral("%1 %2 frame %3,%4 %5x%6 geo %7,%8 %9x%10").arg(window->objectName()).arg(window->isVisible()).arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(window->geometry().x()).arg(window->geometry().y()).arg(window->geometry().width()).arg(window->geometry().height())));
             window->resize(window->client()->size() / 3);
             auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
             QVERIFY(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }));

@@ -305,9 +305,14 @@ private slots:
         ProgramRun run;
         run.EndSplash();
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        QCOMPARE(Form2->pos(), CentredPosition(Form2->outerSize(), desktop));
+        // Centred by the frame the window manager said it draws, or the assumed one.
+        const auto centred = [&](const Form* form) {
+            return CentredPosition(form->size().grownBy(form->PlacementFrame()), desktop);
+        };
+        QVERIFY(!WindowManagerRuns() || AwaitFrame(Form2));
+        QCOMPARE(Form2->pos(), centred(Form2));
         TZadForm* task = run.OpenTask(1);
-        QCOMPARE(task->pos(), CentredPosition(task->outerSize(), desktop));
+        QCOMPARE(task->pos(), centred(task));
         task->move(40, 50);
         QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         Form2->move(70, 20);

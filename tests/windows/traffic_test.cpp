@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: MIT
+// The form layer's decisions fed event by event, without windows: placement within the
+// available area, and what the traffic state does with the layer's operations and with the
+// platform's settled reports.
+#include "traffic.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+using namespace pluhar;
+using namespace pluhar::traffic;
+
+namespace {
+
+struct PlacementCase {
+    std::string Name;
+    QSize Client;
+    QMargins Frame;
+    QRect Available;
+    QRect Desktop;
+    Placement Expected;
+};
+
+class FirstPlacementTest : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(FirstPlacementTest, PlacesTheFrameWithinTheAvailableArea) {
+    const PlacementCase& row = GetParam();
+    const Placement place = FirstPlacement(row.Client, row.Frame, row.Available, row.Desktop);
+    EXPECT_EQ(place.FrameTopLeft, row.Expected.FrameTopLeft);
+    EXPECT_EQ(place.Client, row.Expected.Client);
+    const QRect frame(place.FrameTopLeft, place.Client.grownBy(row.Frame));
+    EXPECT_TRUE(row.Available.contains(frame));
+}
+
+const QMargins Openbox(1, 20, 1, 5);
+const QMargins Assumed(8, 31, 8, 8);
+const QRect Large(0, 0, 1280, 1024);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstPlacementTest,
+    testing::Values(
+        // A large enough screen: centred by the frame, the size as it is.
+        PlacementCase{"openbox frame", {683, 531}, Openbox, Large, Large, {{297, 234}, {683, 531}}},
+        PlacementCase{"assumed frame", {683, 531}, Assumed, Large, Large, {{290, 227}, {683, 531}}},
+        PlacementCase{"no frame", {683, 531}, {}, Large, Large, {{298, 246}, {683, 531}}},
+        // A panel at the top: the centre of the desktop is kept where the frame fits below it.
+        PlacementCase{"below a panel",
+                      {683, 531},
+                      Openbox,
+                      {0, 30, 1280, 994},
+                      Large,
+                      {{297, 234}, {683, 531}}},
+        // A panel that the centred frame would reach under: moved down no further than needed.
+        PlacementCase{"moved below a tall panel",
+                      {683, 531},
+                      Openbox,
+                      {0, 300, 1280, 724},
+                      Large,
+                      {{297, 300}, {683, 531}}},
+        // Smaller than the window: as large as the area, the client area shrinks.
+        PlacementCase{"a small screen",
+                      {685, 556},
+                      Openbox,
+                      {0, 0, 640, 480},
+                      {0, 0, 640, 480},
+                      {{0, 0}, {638, 455}}},
+        PlacementCase{"a small screen with a panel",
+                      {683, 531},
+                      Assumed,
+                      {0, 24, 800, 576},
+                      {0, 0, 800, 600},
+                      {{50, 24}, {683, 531}}},
+        PlacementCase{"too narrow only",
+                      {683, 531},
+                      Openbox,
+                      {0, 0, 600, 1024},
+                      {0, 0, 600, 1024},
+                      {{0, 234}, {598, 531}}},
+        PlacementCase{"two screens",
+                      {685, 556},
+                      Openbox,
+                      {0, 0, 3840, 1080},
+                      {0, 0, 3840, 1080},
+                      {{1576, 249}, {685, 556}}},
+        PlacementCase{"a desktop left of the origin",
+                      {685, 556},
+                      Openbox,
+                      {-1920, 0, 3840, 1080},
+                      {-1920, 0, 3840, 1080},
+                      {{0, 249}, {685, 556}}}),
+    [](const testing::TestParamInfo<PlacementCase>& info) {
+        std::string name = info.param.Name;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+TEST(PlaceWithin, AWindowMovedPartlyOffTheAreaComesBackInside) {
+    const Placement place = PlaceWithin({683, 531}, Openbox, {-1, -20}, Large);
+    EXPECT_EQ(place.FrameTopLeft, QPoint(0, 0));
+    EXPECT_EQ(place.Client, QSize(683, 531));
+    EXPECT_EQ(PlaceWithin({683, 531}, Openbox, {1000, 900}, Large).FrameTopLeft,
+              QPoint(1280 - 685, 1024 - 556));
+    EXPECT_EQ(PlaceWithin({683, 531}, Openbox, {100, 100}, Large).FrameTopLeft, QPoint(100, 100));
+}
+
+// Three forms, as the program's list, title screen and a task window.
+struct Forms {
+    int ListObject = 0;
+    int SplashObject = 0;
+    int TaskObject = 0;
+    FormId List = &ListObject;
+    FormId Splash = &SplashObject;
+    FormId Task = &TaskObject;
+};
+
+class TrafficTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (FormId form : {F.List, F.Splash, F.Task}) {
+            State.Register(form);
+        }
+    }
+    // Start-up: the list is shown, and its handler shows the title screen.
+    void StartUp() {
+        EXPECT_EQ(
+            State.Show(F.List, Now),
+            (Steps{{Act::Map, F.List}, {Act::RequestFront, F.List}, {Act::RunActivate, F.List}}));
+        EXPECT_EQ(State.Show(F.Splash, Now), (Steps{{Act::Map, F.Splash},
+                                                    {Act::RequestFront, F.Splash},
+                                                    {Act::RunActivate, F.Splash}}));
+    }
+    Forms F;
+    Traffic State;
+    Clock::time_point Now = Clock::now();
+};
+
+TEST_F(TrafficTest, TheMainFormIsTheFirstRegistered) {
+    EXPECT_EQ(State.Main(), F.List);
+    EXPECT_EQ(State.LastFocused(), nullptr);
+}
+
+TEST_F(TrafficTest, TheJudgeSaysWhatASettledReportMeans) {
+    StartUp();
+    EXPECT_EQ(State.Judge(std::nullopt), Verdict::Ignore);
+    EXPECT_EQ(State.Judge(F.Task), Verdict::StaleGrant);
+    EXPECT_EQ(State.Judge(F.List), Verdict::Echo);
+    EXPECT_EQ(State.Judge(F.Splash), Verdict::Granted);
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    EXPECT_EQ(State.Judge(F.List), Verdict::PupilMove);
+}
+
+// The pupil clicks the list beside the title screen within a moment of start-up: its handler
+// runs as soon as the report is settled, not once the layer's requests have expired.
+TEST_F(TrafficTest, APupilsActivationRunsItsHandlerAtOnce) {
+    StartUp();
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    EXPECT_EQ(State.Report(F.List, Now + std::chrono::milliseconds(10)),
+              (Steps{{Act::RunActivate, F.List}}));
+    EXPECT_EQ(State.LastFocused(), F.List);
+    EXPECT_EQ(State.ZOrder().front(), F.List);
+}
+
+// A late grant of the list, before the title screen's request is answered, runs nothing; if
+// the title screen's request is never answered, the list's activation counts once it expires.
+TEST_F(TrafficTest, AnEchoIsHeldUntilTheLaterRequestExpires) {
+    StartUp();
+    EXPECT_EQ(State.Report(F.List, Now), Steps{});
+    EXPECT_EQ(State.LastFocused(), F.Splash);
+    ASSERT_TRUE(State.NextExpiry());
+    EXPECT_EQ(State.Expire(F.List, Now + std::chrono::milliseconds(10)), Steps{});
+    EXPECT_EQ(State.Expire(F.List, *State.NextExpiry()), (Steps{{Act::RunActivate, F.List}}));
+}
+
+TEST_F(TrafficTest, AnEchoFollowedByTheGrantRunsNothing) {
+    StartUp();
+    EXPECT_EQ(State.Report(F.List, Now), Steps{});
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    EXPECT_FALSE(State.NextExpiry());
+    EXPECT_EQ(State.Expire(F.List, Now + Traffic::RequestBound), Steps{});
+}
+
+TEST_F(TrafficTest, HidingTheActiveFormEntersTheOneBehindIt) {
+    StartUp();
+    EXPECT_EQ(
+        State.Hide(F.Splash, Now),
+        (Steps{{Act::Unmap, F.Splash}, {Act::RequestFront, F.List}, {Act::RunActivate, F.List}}));
+    // Hiding a form that is not the last focused one changes no activation.
+    State.Show(F.Task, Now);
+    EXPECT_EQ(State.Hide(F.List, Now), (Steps{{Act::Unmap, F.List}}));
+    EXPECT_EQ(State.Hide(F.List, Now), Steps{});
+}
+
+TEST_F(TrafficTest, AHiddenFormsLateGrantAsksForTheFrontFormAgain) {
+    StartUp();
+    State.Hide(F.Splash, Now);
+    EXPECT_EQ(State.Report(F.Splash, Now), (Steps{{Act::RequestFront, F.List}}));
+}
+
+TEST_F(TrafficTest, ClosingTheMainFormEndsEverything) {
+    StartUp();
+    EXPECT_EQ(State.Close(F.Splash, Now).front(), (Step{Act::Unmap, F.Splash}));
+    EXPECT_EQ(State.Close(F.List, Now), (Steps{{Act::EndLoop, F.List}}));
+    EXPECT_TRUE(State.Ended());
+    EXPECT_EQ(State.Show(F.Task, Now), Steps{});
+    EXPECT_EQ(State.Report(F.List, Now), Steps{});
+    EXPECT_EQ(State.Close(F.List, Now), Steps{});
+}
+
+TEST_F(TrafficTest, AClosedBoxGivesTheKeyboardBackWithoutAnActivation) {
+    StartUp();
+    State.Show(F.Task, Now);
+    EXPECT_EQ(State.BoxClosed(F.Task, Now), (Steps{{Act::RequestFront, F.Task}}));
+    EXPECT_EQ(State.Report(F.Task, Now), Steps{});
+    EXPECT_EQ(State.LastFocused(), F.Task);
+}
+
+// Where the window manager raises only what it maps, a visible form comes forward by being
+// mapped anew, and the reports of the forms behind it meanwhile are echoes.
+TEST_F(TrafficTest, UnderAWindowManagerThatRaisesOnlyByMapping) {
+    State.SetPolicy(RaisePolicy::OnlyByMapping);
+    EXPECT_EQ(State.Show(F.List, Now), (Steps{{Act::Map, F.List}, {Act::RunActivate, F.List}}));
+    EXPECT_EQ(State.Show(F.Splash, Now),
+              (Steps{{Act::Map, F.Splash}, {Act::RunActivate, F.Splash}}));
+    EXPECT_EQ(State.Show(F.Splash, Now), (Steps{{Act::MapAnew, F.Splash}}));
+    EXPECT_EQ(State.Judge(F.List), Verdict::Echo);
+    EXPECT_EQ(State.Hide(F.Splash, Now),
+              (Steps{{Act::Unmap, F.Splash}, {Act::MapAnew, F.List}, {Act::RunActivate, F.List}}));
+    State.Show(F.Task, Now);
+    EXPECT_EQ(State.BoxClosed(F.Task, Now), (Steps{{Act::MapAnew, F.Task}}));
+}
+
+TEST_F(TrafficTest, ForgettingTheMainFormStartsAfresh) {
+    StartUp();
+    State.Forget(F.List);
+    EXPECT_EQ(State.Main(), nullptr);
+    EXPECT_EQ(State.LastFocused(), nullptr);
+    EXPECT_TRUE(State.ZOrder().empty());
+    EXPECT_FALSE(State.NextExpiry());
+}
+
+} // namespace

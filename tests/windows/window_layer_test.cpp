@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+// The form layer against a real desktop: the title screen's full time, windows and boxes
+// centred by the frame the window manager draws, the title screen off the taskbar, maximised
+// windows and minimised boxes coming back as the pupil needs them. Run on the offscreen
+// platform and on an X server with openbox; what needs a window manager is skipped without.
+#include "harness.h"
+#include "look.h"
+#include "messages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace pluhar;
+using namespace pluhar::harness;
+
+namespace {
+
+QRect available() {
+    return QGuiApplication::primaryScreen()->availableVirtualGeometry();
+}
+
+// How far the centre of `frame` lies from the centre of `area`, on either axis.
+int offCentre(const QRect& frame, const QRect& area) {
+    // Twice the centres, so that a half pixel of an odd difference is no error.
+    const int dx = (frame.left() * 2 + frame.width()) - (area.left() * 2 + area.width());
+    const int dy = (frame.top() * 2 + frame.height()) - (area.top() * 2 + area.height());
+    return std::max(std::abs(dx), std::abs(dy)) / 2;
+}
+
+// What an X tool prints, or "" where it could not run.
+QString xTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(WaitBound) || process.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString windowId(const QWidget* window) {
+    return QString::number(window->winId());
+}
+
+// The window manager's maximise, asked from outside the program as a pager or a double click
+// on the title bar has it (a _NET_WM_STATE message to the root window).
+void maximise(QWidget* window) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->winId());
+    event.type = atom("_NET_WM_STATE");
+    event.data.data32[0] = 1; // add
+    event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    event.data.data32[3] = 2; // from a pager
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+} // namespace
+
+class WindowLayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The title screen stands its full five seconds, counted from the moment it is made.
+    void theTitleScreenNeverLeavesEarly() {
+        QElapsedTimer sinceMade;
+        sinceMade.start();
+        ProgramRun run;
+        qint64 leftAfter = -1;
+        QObject::connect(Form3->Timer1, &QTimer::timeout, Form3,
+                         [&] { leftAfter = sinceMade.elapsed(); });
+        QCOMPARE(Form3->Timer1->timerType(), Qt::PreciseTimer);
+        QTRY_VERIFY_WITH_TIMEOUT(!Form3->isVisible(), 5000 + WaitBound);
+        QVERIFY2(leftAfter >= 5000, qPrintable(QString::number(leftAfter)));
+    }
+
+    // Every window's frame, and a box's, stands in the middle of the desktop within a pixel.
+    void windowsAndBoxesAreCentredByTheirRealFrame() {
+        if (!WindowManagerRuns()) {
+            QSKIP("no window manager draws frames here");
+        }
+        ProgramRun run;
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
+            QVERIFY(AwaitFrame(window));
+            QVERIFY2(offCentre(window->frameGeometry(), desktop) <= 1,
+                     qPrintable(window->objectName()));
+        }
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(2);
+        QVERIFY2(offCentre(task->frameGeometry(), desktop) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(task->x()).arg(task->y())));
+        int boxOffCentre = -1;
+        QString boxPlace;
+        BoxCloser closer(BoxCloser::Way::OkButton, [&] {
+            auto* box = qobject_cast<QWidget*>(QApplication::activeModalWidget());
+            (void)QTest::qWaitFor(
+                [&] {
+                    return offCentre(box->frameGeometry(), box->screen()->availableGeometry()) <= 1;
+                },
+                WaitBound);
+            boxOffCentre = offCentre(box->frameGeometry(), box->screen()->availableGeometry());
+            QDebug(&boxPlace) << box->frameGeometry() << box->geometry()
+                              << box->screen()->availableGeometry();
+        });
+        PressOk(task, QString(), QString());
+        QVERIFY(closer.Seen);
+        QVERIFY2(boxOffCentre >= 0 && boxOffCentre <= 1, qPrintable(boxPlace));
+    }
+
+    // During the splash period the title screen and the list are two windows on the screen:
+    // only the list has a taskbar entry and a place in the window switcher.
+    void theTitleScreenSkipsTheTaskbar() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("the taskbar hints are X's");
+        }
+        ProgramRun run;
+        QVERIFY(QTest::qWaitForWindowExposed(Form3));
+        const QString states = xTool("xprop", {"-id", windowId(Form3), "_NET_WM_STATE"});
+        QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(states));
+        QVERIFY2(states.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(states));
+        const QString listStates = xTool("xprop", {"-id", windowId(Form2), "_NET_WM_STATE"});
+        QVERIFY2(!listStates.contains("SKIP_TASKBAR"), qPrintable(listStates));
+    }
+
+    // A window maximised by the window manager, hidden and shown again, comes back at the
+    // place it had before, unmaximised, with its whole frame on the screen.
+    void aMaximisedWindowComesBackAtItsPlace() {
+        if (!WindowManagerRuns()) {
+            QSKIP("only a window manager maximises");
+        }
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(1);
+        task->move(100, 100);
+        QTRY_COMPARE_WITH_TIMEOUT(task->frameGeometry().topLeft(), QPoint(100, 100), WaitBound);
+        const QRect normal = task->frameGeometry();
+        // The client's place is what the X server holds; the toolkit's idea of the frame may
+        // lag behind a change of the window manager's decoration.
+        const QRect normalClient = task->geometry();
+        const QMargins frame = task->windowHandle()->frameMargins();
+        maximise(task);
+        QTRY_VERIFY_WITH_TIMEOUT(task->isMaximized() && task->width() > normal.width(), WaitBound);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        QVERIFY(AwaitFrame(task));
+        QTRY_COMPARE_WITH_TIMEOUT(task->geometry(), normalClient, WaitBound);
+        QVERIFY(!task->isMaximized());
+        QVERIFY(available().contains(task->geometry().marginsAdded(frame)));
+    }
+
+    // A box that the window manager minimises all the same comes back, restored, at the
+    // pupil's next press on the window that opened it: the program never waits behind a box
+    // nobody sees.
+    void aMinimisedBoxComesBackAtTheNextPress() {
+        if (!WindowManagerRuns()) {
+            QSKIP("only a window manager minimises");
+        }
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(1);
+        QMessageBox* seen = nullptr;
+        bool cameBack = false;
+        BoxCloser closer(BoxCloser::Way::OkButton, [&] {
+            seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(AwaitFrame(seen));
+            xTool("xdotool", {"windowminimize", windowId(seen)});
+            if (!QTest::qWaitFor([&] { return seen->isMinimized(); }, WaitBound)) {
+                // The window manager kept to the box's hints: it stays in front.
+                cameBack = seen->windowHandle()->isExposed();
+                return;
+            }
+            // The pupil clicks into the task window, blocked by the box nobody sees.
+            const QPoint inside = task->geometry().center();
+            xTool("xdotool", {"mousemove", QString::number(inside.x()), QString::number(inside.y()),
+                              "click", "1"});
+            cameBack = QTest::qWaitFor(
+                [&] {
+                    return seen->windowHandle()->isExposed() && !seen->isMinimized() &&
+                           seen->isActiveWindow();
+                },
+                WaitBound);
+        });
+        PressOk(task, QString(), QString());
+        QVERIFY(closer.Seen);
+        QVERIFY(cameBack);
+        // The keyboard is back with the task window, which takes input again.
+        QTRY_VERIFY_WITH_TIMEOUT(task->isActiveWindow(), WaitBound);
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+        QVERIFY(Form2->isVisible());
+    }
+
+    // A box laid out once more after it is on the screen is centred for its last size.
+    void aBoxLaidOutAgainStaysCentred() {
+        int offBy = -1;
+        BoxCloser closer(BoxCloser::Way::OkButton, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (WindowManagerRuns()) {
+                (void)AwaitFrame(box);
+            }
+            const int before = box->height();
+            box->setText(box->text() + QStringLiteral("\nеще одна строка\nи ещё одна"));
+            (void)QTest::qWaitFor([&] { return box->height() > before; }, WaitBound);
+            const auto centred = [box] {
+                return offCentre(box->frameGeometry(), box->screen()->availableGeometry());
+            };
+            (void)QTest::qWaitFor([&] { return centred() <= 1; }, WindowManagerRuns() ? WaitBound : 0);
+            offBy = centred();
+        });
+        ShowErrorDialog(nullptr, QStringLiteral("Пожалуйста, введите числа"));
+        QVERIFY(closer.Seen);
+        QVERIFY2(offBy >= 0 && offBy <= 1, qPrintable(QString::number(offBy)));
+    }
+};
+
+PLUHAR_TEST_MAIN(WindowLayerTest)
+#include "window_layer_test.moc"
