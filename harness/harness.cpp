@@ -2,6 +2,8 @@
 // Driving the running program as a pupil does.
 #include "harness.h"
 
+#include "foreign_paste.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
@@ -136,9 +138,10 @@ bool SettleWindowSystem() {
         echoed = echo->RoundTrip();
     }
 #endif
+    // A paste from another program goes in once that program has answered, after more turns.
     // The handlers of the reports may start zero timers (the form layer judges activations in
     // one), whose own work is done in the turn after.
-    return echoed && nextTurn() && nextTurn();
+    return echoed && Await([] { return !ForeignTextPending(); }) && nextTurn() && nextTurn();
 }
 
 bool WindowManagerRuns() {

@@ -54,7 +54,8 @@ bool Await(const std::function<bool()>& condition);
 // Returns once every report that the window system had sent when it was called has arrived and
 // been handled, with whatever those reports' handlers started for the next turn of the event
 // loop: on X, once the X server has echoed a property change of the test's own, which it sends
-// after everything it sent before. False if the echo never came.
+// after everything it sent before, and once a paste from another program has gone in. False if
+// the echo never came.
 bool SettleWindowSystem();
 
 // Whether the tests run under a window manager, which frames the windows some time after they

@@ -2,32 +2,110 @@
 // Rectangles, self-sizing labels, buttons and text boxes.
 #include "controls.h"
 
+#include "foreign_paste.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace pluhar {
 
 namespace {
 
-// A multi-line box that takes in only data that has something in it. The toolkit's insertion
-// looks at the first format of what it is handed without asking whether there is any; on X the
-// primary selection and the clipboard come with no formats at all when nothing is selected or
-// copied anywhere (or the program that held it has gone), and a middle click or a keyboard
-// paste would then end the program.
+// Which of X's selections a key press pastes, if it pastes: as the toolkit has it,
+// Ctrl+Shift+Insert takes the primary selection where there is one, every other paste key the
+// clipboard.
+std::optional<QClipboard::Mode> pasteModeOf(const QKeyEvent* event) {
+    if (!event->matches(QKeySequence::Paste)) {
+        return std::nullopt;
+    }
+    const bool selection = QGuiApplication::clipboard()->supportsSelection() &&
+                           event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                           event->key() == Qt::Key_Insert;
+    return selection ? QClipboard::Selection : QClipboard::Clipboard;
+}
+
+// Whether a release of the middle button pastes X's primary selection, as the toolkit has it.
+bool pastesSelection(const QMouseEvent* event) {
+    return event->button() == Qt::MiddleButton && !(event->buttons() & Qt::LeftButton) &&
+           QGuiApplication::clipboard()->supportsSelection();
+}
+
+// A one-line box whose keyboard pastes and middle clicks read another program's selection or
+// clipboard without stopping the program (ReadForeignText); what the toolkit answers at once it
+// pastes as the toolkit does.
+class EditBox final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const std::optional<QClipboard::Mode> mode = pasteModeOf(event);
+        if (mode && !isReadOnly() &&
+            ReadForeignText(*mode, this, [this](const QString& text) { Paste(text); })) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (pastesSelection(event) && !isReadOnly()) {
+            deselect();
+            if (ReadForeignText(QClipboard::Selection, this,
+                                [this](const QString& text) { Insert(text); })) {
+                event->accept();
+                return;
+            }
+        }
+        QLineEdit::mouseReleaseEvent(event);
+    }
+
+private:
+    // A paste by the keys replaces the selected text, also by nothing.
+    void Paste(const QString& text) {
+        if (!text.isEmpty() || hasSelectedText()) {
+            Insert(text);
+        }
+    }
+    void Insert(const QString& text) {
+        if (!isReadOnly()) {
+            insert(text);
+        }
+    }
+};
+
+// A multi-line box that takes in only data that has something in it, and reads another program's
+// selection or clipboard without stopping the program. The toolkit's insertion looks at the first
+// format of what it is handed without asking whether there is any; on X the primary selection and
+// the clipboard come with no formats at all when nothing is selected or copied anywhere (or the
+// program that held it has gone), and a middle click or a keyboard paste would then end the
+// program.
 class MemoBox final : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override {
+        if (ReadClipboard) {
+            return !ReadClipboard->isEmpty();
+        }
         return holdsSomething(source) && QPlainTextEdit::canInsertFromMimeData(source);
     }
     void insertFromMimeData(const QMimeData* source) override {
@@ -35,11 +113,96 @@ protected:
             QPlainTextEdit::insertFromMimeData(source);
         }
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        const std::optional<QClipboard::Mode> mode = pasteModeOf(event);
+        if (mode && !isReadOnly() &&
+            ReadForeignText(*mode, this, [this](const QString& text) { Insert(text); })) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (pastesSelection(event) && !isReadOnly()) {
+            // The text goes in where the click was, as the toolkit puts it.
+            setTextCursor(cursorForPosition(event->position().toPoint()));
+            if (ReadForeignText(QClipboard::Selection, this,
+                                [this](const QString& text) { Insert(text); })) {
+                event->accept();
+                return;
+            }
+        }
+        QPlainTextEdit::mouseReleaseEvent(event);
+    }
+    // The menu offers Paste by whether the clipboard holds text, which the toolkit would ask the
+    // clipboard's owner for and wait: the clipboard is read first, and the menu opens once it is
+    // read or after a short while, offering Paste as soon as the text is there.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        auto menu = std::make_shared<PendingMenu>();
+        menu->At = event->pos();
+        menu->ScreenAt = event->globalPos();
+        if (isReadOnly() ||
+            !ReadForeignText(QClipboard::Clipboard, this, [this, menu](const QString& text) {
+                menu->Text = text;
+                if (!menu->Opened) {
+                    OpenMenu(menu);
+                } else if (menu->Paste) {
+                    menu->Paste->setEnabled(!text.isEmpty());
+                }
+            })) {
+            QPlainTextEdit::contextMenuEvent(event);
+            return;
+        }
+        event->accept();
+        QTimer::singleShot(MenuPatience, this, [this, menu] {
+            if (!menu->Opened) {
+                OpenMenu(menu);
+            }
+        });
+    }
 
 private:
     static bool holdsSomething(const QMimeData* source) {
         return source && !source->formats().isEmpty();
     }
+
+    void Insert(const QString& text) {
+        QMimeData data;
+        if (!text.isEmpty()) {
+            data.setText(text);
+        }
+        insertFromMimeData(&data);
+    }
+
+    // A context menu waiting for the clipboard's text.
+    struct PendingMenu {
+        QPoint At;
+        QPoint ScreenAt;
+        bool Opened = false;
+        std::optional<QString> Text;
+        QPointer<QAction> Paste;
+    };
+    // How long the menu waits for the clipboard's owner before it opens without its text.
+    static constexpr int MenuPatience = 500;
+
+    // The toolkit's menu, with Paste offered by and pasting the clipboard's text as it was read.
+    void OpenMenu(const std::shared_ptr<PendingMenu>& pending) {
+        pending->Opened = true;
+        ReadClipboard = pending->Text.value_or(QString());
+        QMenu* menu = createStandardContextMenu(pending->At);
+        ReadClipboard.reset();
+        pending->Paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+        if (pending->Paste) {
+            pending->Paste->disconnect();
+            connect(pending->Paste, &QAction::triggered, this,
+                    [this, pending] { Insert(pending->Text.value_or(QString())); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(pending->ScreenAt);
+    }
+
+    // The clipboard's text while the menu is made.
+    std::optional<QString> ReadClipboard;
 };
 
 } // namespace
@@ -115,7 +278,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, QRect bounds,
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new EditBox(parent);
     edit->setObjectName(name);
     edit->setGeometry(bounds);
     edit->setMaxLength(std::numeric_limits<int>::max());

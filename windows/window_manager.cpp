@@ -5,12 +5,12 @@
 #include <QWidget>
 
 #if PLUHAR_XCB
+#include "x_library.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,10 +29,7 @@ namespace pluhar {
 namespace {
 
 #if PLUHAR_XCB
-// The functions of the X library that the toolkit's X platform has loaded. The program borrows
-// them rather than linking the library: a library that the program links itself is searched in
-// every symbol lookup of every start, on every platform (0.7 M instructions more to the first
-// frame, bench/instructions).
+// The functions of the X library that the window manager's name is read with.
 struct Xcb {
     decltype(&xcb_get_setup) GetSetup = nullptr;
     decltype(&xcb_setup_roots_iterator) RootsIterator = nullptr;
@@ -48,28 +45,18 @@ struct Xcb {
 };
 
 std::optional<Xcb> loadedXcb() {
-    void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library) {
-        return std::nullopt;
-    }
-    const auto find = [library](auto& function, const char* name) {
-        function =
-            reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        return function != nullptr;
-    };
     Xcb xcb;
-    const bool complete = find(xcb.GetSetup, "xcb_get_setup") &&
-                          find(xcb.RootsIterator, "xcb_setup_roots_iterator") &&
-                          find(xcb.InternAtom, "xcb_intern_atom") &&
-                          find(xcb.InternAtomReply, "xcb_intern_atom_reply") &&
-                          find(xcb.GetProperty, "xcb_get_property") &&
-                          find(xcb.GetPropertyReply, "xcb_get_property_reply") &&
-                          find(xcb.PropertyValue, "xcb_get_property_value") &&
-                          find(xcb.PropertyValueLength, "xcb_get_property_value_length") &&
-                          find(xcb.ChangeProperty, "xcb_change_property") &&
-                          find(xcb.SendEvent, "xcb_send_event") && find(xcb.Flush, "xcb_flush");
-    // The toolkit keeps the library loaded for as long as the program runs.
-    dlclose(library);
+    const bool complete = BorrowXcb(xcb.GetSetup, "xcb_get_setup") &&
+                          BorrowXcb(xcb.RootsIterator, "xcb_setup_roots_iterator") &&
+                          BorrowXcb(xcb.InternAtom, "xcb_intern_atom") &&
+                          BorrowXcb(xcb.InternAtomReply, "xcb_intern_atom_reply") &&
+                          BorrowXcb(xcb.GetProperty, "xcb_get_property") &&
+                          BorrowXcb(xcb.GetPropertyReply, "xcb_get_property_reply") &&
+                          BorrowXcb(xcb.PropertyValue, "xcb_get_property_value") &&
+                          BorrowXcb(xcb.PropertyValueLength, "xcb_get_property_value_length") &&
+                          BorrowXcb(xcb.ChangeProperty, "xcb_change_property") &&
+                          BorrowXcb(xcb.SendEvent, "xcb_send_event") &&
+                          BorrowXcb(xcb.Flush, "xcb_flush");
     return complete ? std::optional(xcb) : std::nullopt;
 }
 

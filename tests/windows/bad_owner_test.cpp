@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: MIT
+// Pastes from another program that holds the selection or the clipboard and answers badly: it
+// announces its formats and never sends them, ends in the middle of a transfer, answers nothing
+// at all, or answers late. The program goes on meanwhile: the key pressed after the paste goes
+// in, nothing else does, and a late answer still goes in. Run on a real X server, with or
+// without a window manager; the mouse and the keys come through the X server.
+#include "desktop.h"
+#include "harness.h"
+#include "look.h"
+#include "program.h"
+#include "unit2.h"
+#include "zadunit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using namespace pluhar;
+using namespace pluhar::harness;
+using namespace pluhar::test;
+
+namespace {
+
+// How the pupil pastes: the middle button takes the primary selection, the others the clipboard.
+enum class Way { MiddleClick, CtrlV, ShiftInsert, ContextMenu };
+// Which box: an editable statement box of the selection window, or the from box of a task.
+enum class Box { Memo, Edit };
+
+// The key pressed after the paste, and the character it types.
+const QString Typed = QStringLiteral("#");
+const QString TypedKey = QStringLiteral("numbersign");
+
+QString textOf(const QWidget* box) {
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(box)) {
+        return memo->toPlainText();
+    }
+    return qobject_cast<const QLineEdit*>(box)->text();
+}
+
+// Runs one of the X tools to its end.
+bool runTool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(WaitBound)) {
+        process.kill();
+        process.waitForFinished(WaitBound);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class BadOwnerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("needs an X server");
+        }
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(),
+                 "xdotool is needed");
+        Run = std::make_unique<ProgramRun>();
+        Run->EndSplash();
+    }
+
+    void cleanupTestCase() {
+        StopOwner();
+        Run.reset();
+    }
+
+    void cleanup() { StopOwner(); }
+
+    void theProgramGoesOnWhileTheOwnerFails_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<Box>("box");
+        const std::pair<const char*, Way> ways[] = {{"middle click", Way::MiddleClick},
+                                                    {"Ctrl+V", Way::CtrlV},
+                                                    {"Shift+Insert", Way::ShiftInsert},
+                                                    {"context menu", Way::ContextMenu}};
+        for (const char* kind : {"silent", "dies", "hangs"}) {
+            for (const auto& [wayName, way] : ways) {
+                QTest::addRow("%s owner, %s, statement box", kind, wayName)
+                    << QString::fromLatin1(kind) << way << Box::Memo;
+                // The one-line boxes' context menu is the toolkit's own, which asks the owner
+                // itself.
+                if (way != Way::ContextMenu) {
+                    QTest::addRow("%s owner, %s, from box", kind, wayName)
+                        << QString::fromLatin1(kind) << way << Box::Edit;
+                }
+            }
+        }
+    }
+
+    // A paste from an owner that never sends the text, then a key: the key goes in, the paste
+    // puts nothing in, and the program takes the next key as well.
+    void theProgramGoesOnWhileTheOwnerFails() {
+        QFETCH(QString, kind);
+        QFETCH(Way, way);
+        QFETCH(Box, box);
+        QWidget* target = Prepare(box);
+        QVERIFY(target);
+        const QString before = textOf(target);
+        QVERIFY(StartOwner(way, kind));
+        Paste(target, way);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY(runTool({QStringLiteral("key"), TypedKey}));
+        QVERIFY2(QTest::qWaitFor([&] { return textOf(target).count(Typed) > before.count(Typed); },
+                                 WaitBound),
+                 qPrintable(textOf(target)));
+        QCOMPARE(textOf(target).count(Typed), before.count(Typed) + 1);
+        QCOMPARE(QString(textOf(target)).remove(Typed), QString(before).remove(Typed));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void aLateAnswerStillGoesIn_data() {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<Box>("box");
+        QTest::addRow("middle click, statement box") << Way::MiddleClick << Box::Memo;
+        QTest::addRow("Ctrl+V, statement box") << Way::CtrlV << Box::Memo;
+        QTest::addRow("middle click, from box") << Way::MiddleClick << Box::Edit;
+        QTest::addRow("Ctrl+V, from box") << Way::CtrlV << Box::Edit;
+    }
+
+    // The owner answers only after the program has taken the key pressed after the paste: a
+    // program that waited for the owner before taking the key would have given the paste up.
+    void aLateAnswerStillGoesIn() {
+        QFETCH(Way, way);
+        QFETCH(Box, box);
+        QWidget* target = Prepare(box);
+        QVERIFY(target);
+        const QString before = textOf(target);
+        QVERIFY(StartOwner(way, QStringLiteral("late")));
+        Paste(target, way);
+        QVERIFY(runTool({QStringLiteral("key"), TypedKey}));
+        QVERIFY2(QTest::qWaitFor([&] { return textOf(target).count(Typed) > before.count(Typed); },
+                                 WaitBound),
+                 qPrintable(textOf(target)));
+        Owner->write("answer\n");
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return textOf(target).count(QLatin1Char('@')) >
+                                before.count(QLatin1Char('@'));
+                     },
+                     WaitBound),
+                 qPrintable(textOf(target)));
+        QCOMPARE(textOf(target).count(QLatin1Char('@')), before.count(QLatin1Char('@')) + 1);
+        QCOMPARE(textOf(target).count(Typed), before.count(Typed) + 1);
+        QCOMPARE(QString(textOf(target)).remove(Typed).remove(QLatin1Char('@')),
+                 QString(before).remove(Typed).remove(QLatin1Char('@')));
+    }
+
+private:
+    // The box ready for the keys and the mouse, its text cursor at its end; the from box's text
+    // is emptied, since typing into it moves the focus on to the to box.
+    QWidget* Prepare(Box box) {
+        QWidget* target = nullptr;
+        if (box == Box::Memo) {
+            if (!Form2->isVisible()) {
+                ZadWindow(1)->Button2Click();
+            }
+            target = Form2->Memo2;
+        } else {
+            if (!ZadWindow(1)->isVisible()) {
+                ProgramRun::OpenTask(1);
+            }
+            target = ZadWindow(1)->Controls().Edit1;
+            ZadWindow(1)->Controls().Edit1->clear();
+        }
+        QWidget* window = target->window();
+        if (!QTest::qWaitForWindowExposed(window) || (WindowManagerRuns() && !AwaitFrame(window))) {
+            return nullptr;
+        }
+        window->activateWindow();
+        if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }, WaitBound)) {
+            return nullptr;
+        }
+        target->setFocus(Qt::OtherFocusReason);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(target)) {
+            memo->moveCursor(QTextCursor::End);
+        }
+        return QTest::qWaitFor([target] { return target->hasFocus(); }, WaitBound) ? target
+                                                                                        : nullptr;
+    }
+
+    void Paste(QWidget* target, Way way) {
+        switch (way) {
+        case Way::MiddleClick:
+        case Way::ContextMenu: {
+            // Once the box is what lies there: the window manager may still be placing its
+            // window.
+            QPoint at;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    at = target->mapToGlobal(target->rect().center());
+                    QWidget* under = QApplication::widgetAt(at);
+                    return under && (under == target || target->isAncestorOf(under));
+                },
+                WaitBound));
+            const bool menu = way == Way::ContextMenu;
+            QVERIFY(runTool({QStringLiteral("mousemove"), QString::number(at.x()),
+                             QString::number(at.y()), QStringLiteral("click"),
+                             menu ? QStringLiteral("3") : QStringLiteral("2")}));
+            if (menu) {
+                // The menu opens without the clipboard's text and offers no Paste.
+                QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget(); },
+                                        WaitBound));
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(popup);
+                auto* paste = popup->findChild<QAction*>(QStringLiteral("edit-paste"));
+                QVERIFY(paste);
+                QVERIFY(!paste->isEnabled());
+                QVERIFY(runTool({QStringLiteral("key"), QStringLiteral("Escape")}));
+                QVERIFY(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); },
+                                        WaitBound));
+            }
+            break;
+        }
+        case Way::CtrlV:
+            QVERIFY(runTool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
+            break;
+        case Way::ShiftInsert:
+            QVERIFY(runTool({QStringLiteral("key"), QStringLiteral("shift+Insert")}));
+            break;
+        }
+    }
+
+    // The other program holds the selection the way pastes from, and the program sees it do so.
+    bool StartOwner(Way way, const QString& kind) {
+        const bool primary = way == Way::MiddleClick;
+        Owner = std::make_unique<QProcess>();
+        Owner->start(QStringLiteral(PLUHAR_BAD_OWNER),
+                     {primary ? QStringLiteral("primary") : QStringLiteral("clipboard"), kind});
+        if (!Owner->waitForStarted(WaitBound) ||
+            !QTest::qWaitFor([this] { return Owner->canReadLine(); }, WaitBound)) {
+            return false;
+        }
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        return Owner->readLine().trimmed() == "owner" &&
+               !(primary ? clipboard->ownsSelection() : clipboard->ownsClipboard());
+    }
+
+    void StopOwner() {
+        if (Owner && Owner->state() != QProcess::NotRunning) {
+            Owner->kill();
+            Owner->waitForFinished(WaitBound);
+        }
+        Owner.reset();
+    }
+
+    std::unique_ptr<ProgramRun> Run;
+    std::unique_ptr<QProcess> Owner;
+};
+
+PLUHAR_TEST_MAIN(BadOwnerTest)
+#include "bad_owner_test.moc"

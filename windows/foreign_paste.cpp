@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: MIT
+// Text pasted from another X program's selection or clipboard, read in the event loop.
+#include "foreign_paste.h"
+
+#if PLUHAR_XCB
+#include "x_library.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#endif
+
+namespace pluhar {
+
+#if PLUHAR_XCB
+namespace {
+
+// How long the other program may take over each answer: the toolkit's own clipboard wait.
+constexpr int AnswerPatience = 5000;
+
+// The forms of text taken, best first: the toolkit's text formats, in the order it takes them.
+// The owner's list of formats is asked for first, as the toolkit asks: some owners (xclip among
+// them) hand their data for whatever format is asked, text or not.
+struct TextForm {
+    const char* Target;
+    QString (*Decode)(const QByteArray&);
+};
+QString fromUtf8(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}
+QString fromLatin1(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
+constexpr std::array TextForms{
+    TextForm{"text/plain;charset=utf-8", fromUtf8},
+    TextForm{"UTF8_STRING", fromUtf8},
+    TextForm{"STRING", fromLatin1},
+    TextForm{"TEXT", fromLatin1},
+    TextForm{"text/plain", fromUtf8},
+};
+
+struct Xcb {
+    decltype(&xcb_generate_id) GenerateId = nullptr;
+    decltype(&xcb_get_setup) GetSetup = nullptr;
+    decltype(&xcb_setup_roots_iterator) RootsIterator = nullptr;
+    decltype(&xcb_create_window) CreateWindow = nullptr;
+    decltype(&xcb_destroy_window) DestroyWindow = nullptr;
+    decltype(&xcb_intern_atom) InternAtom = nullptr;
+    decltype(&xcb_intern_atom_reply) InternAtomReply = nullptr;
+    decltype(&xcb_get_selection_owner) GetSelectionOwner = nullptr;
+    decltype(&xcb_get_selection_owner_reply) GetSelectionOwnerReply = nullptr;
+    decltype(&xcb_convert_selection) ConvertSelection = nullptr;
+    decltype(&xcb_get_property) GetProperty = nullptr;
+    decltype(&xcb_get_property_reply) GetPropertyReply = nullptr;
+    decltype(&xcb_get_property_value) PropertyValue = nullptr;
+    decltype(&xcb_get_property_value_length) PropertyValueLength = nullptr;
+    decltype(&xcb_flush) Flush = nullptr;
+
+    bool Borrowed() {
+        return BorrowXcb(GenerateId, "xcb_generate_id") && BorrowXcb(GetSetup, "xcb_get_setup") &&
+               BorrowXcb(RootsIterator, "xcb_setup_roots_iterator") &&
+               BorrowXcb(CreateWindow, "xcb_create_window") &&
+               BorrowXcb(DestroyWindow, "xcb_destroy_window") &&
+               BorrowXcb(InternAtom, "xcb_intern_atom") &&
+               BorrowXcb(InternAtomReply, "xcb_intern_atom_reply") &&
+               BorrowXcb(GetSelectionOwner, "xcb_get_selection_owner") &&
+               BorrowXcb(GetSelectionOwnerReply, "xcb_get_selection_owner_reply") &&
+               BorrowXcb(ConvertSelection, "xcb_convert_selection") &&
+               BorrowXcb(GetProperty, "xcb_get_property") &&
+               BorrowXcb(GetPropertyReply, "xcb_get_property_reply") &&
+               BorrowXcb(PropertyValue, "xcb_get_property_value") &&
+               BorrowXcb(PropertyValueLength, "xcb_get_property_value_length") &&
+               BorrowXcb(Flush, "xcb_flush");
+    }
+};
+
+template <typename Reply> using Answer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// A reply, with its error freed here rather than left to the toolkit's event queue.
+template <typename Reply> Answer<Reply> answer(Reply* reply, xcb_generic_error_t* error) {
+    std::free(error);
+    return Answer<Reply>(reply, &std::free);
+}
+
+// The selections being read, each through a window of its own that the owner writes into; the
+// answers come as events of those windows, which the toolkit has no use for.
+class ForeignSelections final : public QObject, public QAbstractNativeEventFilter {
+public:
+    // Null where the toolkit is not on X or its X library lacks a function.
+    static ForeignSelections* Instance() {
+        static QPointer<ForeignSelections> instance = Made();
+        return instance;
+    }
+
+    bool Read(QClipboard::Mode mode, QObject* receiver, std::function<void(const QString&)> take) {
+        const xcb_atom_t selection =
+            mode == QClipboard::Selection ? xcb_atom_t{XCB_ATOM_PRIMARY} : Clipboard;
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (selection == XCB_ATOM_NONE || mode == QClipboard::FindBuffer ||
+            (mode == QClipboard::Selection ? clipboard->ownsSelection()
+                                           : clipboard->ownsClipboard()) ||
+            OwnerOf(selection) == XCB_WINDOW_NONE) {
+            return false;
+        }
+        const xcb_window_t window = X.GenerateId(Connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        X.CreateWindow(Connection, XCB_COPY_FROM_PARENT, window, Root, 0, 0, 1, 1, 0,
+                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                       &events);
+        Transfer& transfer = Transfers[window];
+        transfer.Selection = selection;
+        transfer.Receiver = receiver;
+        transfer.Take = std::move(take);
+        transfer.Patience = std::make_unique<QTimer>();
+        transfer.Patience->setSingleShot(true);
+        connect(transfer.Patience.get(), &QTimer::timeout, this,
+                [this, window] { Finish(window); });
+        Ask(window, transfer, FormatList);
+        return true;
+    }
+
+    bool Pending() const { return !Transfers.empty(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_SELECTION_NOTIFY: {
+            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+            const auto found = Transfers.find(notify->requestor);
+            if (found == Transfers.end()) {
+                return false;
+            }
+            if (notify->property == XCB_ATOM_NONE) {
+                // Refused.
+                Finish(found->first);
+            } else {
+                Receive(found->first, found->second);
+            }
+            return true;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            const auto found = Transfers.find(notify->window);
+            if (found == Transfers.end()) {
+                return false;
+            }
+            if (found->second.Incremental && notify->atom == Property &&
+                notify->state == XCB_PROPERTY_NEW_VALUE) {
+                Receive(found->first, found->second);
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Transfer {
+        xcb_atom_t Selection = XCB_ATOM_NONE;
+        // The form of text asked for, once the list of formats has come.
+        std::optional<std::size_t> Form;
+        // A large text comes in parts (the INCR protocol), each announced by a new value of the
+        // property and the last one empty.
+        bool Incremental = false;
+        QByteArray Data;
+        QPointer<QObject> Receiver;
+        std::function<void(const QString&)> Take;
+        std::unique_ptr<QTimer> Patience;
+    };
+
+    static ForeignSelections* Made() {
+        const auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        Xcb xcb;
+        if (!connection || !xcb.Borrowed()) {
+            return nullptr;
+        }
+        auto* made = new ForeignSelections(connection, xcb);
+        qGuiApp->installNativeEventFilter(made);
+        return made;
+    }
+
+    ForeignSelections(xcb_connection_t* connection, const Xcb& xcb)
+        : QObject(qGuiApp), Connection(connection), X(xcb) {
+        Root = X.RootsIterator(X.GetSetup(Connection)).data->root;
+        Clipboard = Atom("CLIPBOARD");
+        Property = Atom("PLUHAR_PASTE");
+        Incr = Atom("INCR");
+        FormatList = Atom("TARGETS");
+        for (std::size_t form = 0; form < TextForms.size(); ++form) {
+            Targets[form] = Atom(TextForms[form].Target);
+        }
+    }
+
+    xcb_atom_t Atom(const char* name) const {
+        xcb_generic_error_t* error = nullptr;
+        const auto reply =
+            answer(X.InternAtomReply(
+                       Connection,
+                       X.InternAtom(Connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                       &error),
+                   error);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    xcb_window_t OwnerOf(xcb_atom_t selection) const {
+        xcb_generic_error_t* error = nullptr;
+        const auto reply =
+            answer(X.GetSelectionOwnerReply(Connection, X.GetSelectionOwner(Connection, selection),
+                                            &error),
+                   error);
+        return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
+    }
+
+    // Asks the owner for its list of formats or for the text in one of them.
+    void Ask(xcb_window_t window, Transfer& transfer, xcb_atom_t target) {
+        X.ConvertSelection(Connection, window, transfer.Selection, target, Property,
+                           XCB_CURRENT_TIME);
+        X.Flush(Connection);
+        transfer.Patience->start(AnswerPatience);
+    }
+
+    // The best form of text in the owner's list of formats, if it offers one.
+    std::optional<std::size_t> TextFormIn(const xcb_get_property_reply_t* reply) const {
+        if (reply->type != XCB_ATOM_ATOM || reply->format != 32) {
+            return std::nullopt;
+        }
+        const auto* formats = static_cast<const xcb_atom_t*>(X.PropertyValue(reply));
+        const std::span offered(formats, static_cast<std::size_t>(X.PropertyValueLength(reply)) /
+                                             sizeof(xcb_atom_t));
+        for (std::size_t form = 0; form < TextForms.size(); ++form) {
+            if (std::find(offered.begin(), offered.end(), Targets[form]) != offered.end()) {
+                return form;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Takes what the owner has written into the window's property; deleting it tells an owner
+    // that sends in parts to send the next part.
+    void Receive(xcb_window_t window, Transfer& transfer) {
+        xcb_generic_error_t* error = nullptr;
+        const auto reply =
+            answer(X.GetPropertyReply(Connection,
+                                      X.GetProperty(Connection, 1, window, Property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                    std::numeric_limits<uint32_t>::max() / 4),
+                                      &error),
+                   error);
+        X.Flush(Connection);
+        if (!reply) {
+            Finish(window);
+            return;
+        }
+        if (!transfer.Form) {
+            transfer.Form = TextFormIn(reply.get());
+            if (transfer.Form) {
+                Ask(window, transfer, Targets[*transfer.Form]);
+            } else {
+                Finish(window);
+            }
+            return;
+        }
+        if (!transfer.Incremental && reply->type == Incr) {
+            transfer.Incremental = true;
+            transfer.Patience->start(AnswerPatience);
+            return;
+        }
+        const int length = X.PropertyValueLength(reply.get());
+        transfer.Data.append(static_cast<const char*>(X.PropertyValue(reply.get())), length);
+        if (transfer.Incremental && length > 0) {
+            transfer.Patience->start(AnswerPatience);
+            return;
+        }
+        if (transfer.Data.endsWith('\0')) {
+            transfer.Data.chop(1);
+        }
+        Finish(window, TextForms[*transfer.Form].Decode(transfer.Data));
+    }
+
+    void Finish(xcb_window_t window, const QString& text = {}) {
+        const auto found = Transfers.find(window);
+        if (found == Transfers.end()) {
+            return;
+        }
+        // Out of the table before the text goes in: taking it may start another paste.
+        Transfer transfer = std::move(found->second);
+        Transfers.erase(found);
+        X.DestroyWindow(Connection, window);
+        X.Flush(Connection);
+        if (transfer.Receiver) {
+            transfer.Take(text);
+        }
+    }
+
+    xcb_connection_t* Connection;
+    Xcb X;
+    xcb_window_t Root = XCB_WINDOW_NONE;
+    xcb_atom_t Clipboard = XCB_ATOM_NONE;
+    xcb_atom_t Property = XCB_ATOM_NONE;
+    xcb_atom_t Incr = XCB_ATOM_NONE;
+    xcb_atom_t FormatList = XCB_ATOM_NONE;
+    std::array<xcb_atom_t, TextForms.size()> Targets{};
+    std::map<xcb_window_t, Transfer> Transfers;
+};
+
+} // namespace
+
+bool ReadForeignText(QClipboard::Mode mode, QObject* receiver,
+                     std::function<void(const QString&)> take) {
+    ForeignSelections* selections = ForeignSelections::Instance();
+    return selections && selections->Read(mode, receiver, std::move(take));
+}
+
+bool ForeignTextPending() {
+    const ForeignSelections* selections = ForeignSelections::Instance();
+    return selections && selections->Pending();
+}
+#else
+bool ReadForeignText(QClipboard::Mode, QObject*, std::function<void(const QString&)>) {
+    return false;
+}
+
+bool ForeignTextPending() {
+    return false;
+}
+#endif
+
+} // namespace pluhar
