@@ -3,17 +3,23 @@
 # Starts a desktop of its own, as a pupil's desktop runs the program: an X server without a
 # screen and a window manager on it, and with --accessibility also a session bus and the
 # accessibility bus for a screen reader; then runs COMMAND there on Qt's X platform for at most
-# DESKTOP_SECONDS (150 unless given). Every process started here is ended on the way out,
+# DESKTOP_SECONDS (150 unless given); with --no-window-manager the X server alone, for the
+# start-up benchmark's comparison with a bare server. Every process started here is ended on the way out,
 # whatever happens; a program that COMMAND starts in a process group of its own is ended too
 # when COMMAND writes its id to $DESKTOP_DIR/program.pid.
-#   x_desktop.sh [--accessibility] COMMAND [ARGUMENT ...]
+#   x_desktop.sh [--accessibility] [--no-window-manager] COMMAND [ARGUMENT ...]
 # A window test under openbox: x_desktop.sh flow_test
 # The test over the bus: x_desktop.sh --accessibility python3 atspi_client.py PROGRAM
 # Start-up with a reader on: x_desktop.sh --accessibility startup_runner RUNS NAME=PATH ...
 set -euo pipefail
 accessibility=false
+window_manager=true
 if [[ ${1:-} == --accessibility ]]; then
     accessibility=true
+    shift
+fi
+if [[ ${1:-} == --no-window-manager ]]; then
+    window_manager=false
     shift
 fi
 limit=${DESKTOP_SECONDS:-150}
@@ -83,14 +89,15 @@ fi
 
 # The window manager and the program read no desktop settings of the machine they run on.
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work DESKTOP_DIR=$work
-# openbox runs its start-up command once it manages the screen, so that the first window
-# COMMAND maps is already placed and focused by it.
-start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
-await "window manager" test -e "$work/window-manager"
-
 export QT_QPA_PLATFORM=xcb
-# Tells the tests' harness that the windows get frames, which it waits for as a pupil would.
-export PLUHAR_WINDOW_MANAGER=openbox
+if $window_manager; then
+    # openbox runs its start-up command once it manages the screen, so that the first window
+    # COMMAND maps is already placed and focused by it.
+    start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
+    await "window manager" test -e "$work/window-manager"
+    # Tells the tests' harness that the windows get frames, which it waits for as a pupil would.
+    export PLUHAR_WINDOW_MANAGER=openbox
+fi
 # Waited for in the background, so that a signal to end ends COMMAND and the desktop at once.
 timeout --kill-after=5 "$limit" "$@" &
 command=$!
