@@ -5,6 +5,7 @@
 #include "look.h"
 #include "platform.h"
 #include "program.h"
+#include "unit3.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -97,6 +98,8 @@ int RunProgram(int argc, char* argv[]) {
     AskForPlatform();
     QApplication application(argc, argv);
     NameApplication();
+    // Decoded while the windows before the title screen are made.
+    StartDecodingSplashPictures();
     // Before the first window measures a text, so that the toolkit never reads it a second time.
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();
