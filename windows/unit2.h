@@ -53,9 +53,17 @@ public:
 
 protected:
     void FormActivate() override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void UpdateTabStops();
+    // Writes the six statements into their boxes, once. Laying them out is the list's largest
+    // cost, and nobody sees it before the list is first painted: it is written when the list
+    // is shown, or, where the list is shown with its updates held back (behind the title
+    // screen), just before its first paint.
+    void WriteStatements();
+    bool StatementsWritten = false;
 
     // Lies over the controls while the title screen stands in front, so that clicks on them
     // do nothing then.
