@@ -172,8 +172,13 @@ void Form::Show() {
     } else if (mappingRaises) {
         MapAnew();
     }
-    BringToFront(mappingRaises ? Activation::ByWindowManager : Activation::Requested);
+    BringToFront(Activation::ByWindowManager);
     FocusEntered();
+    // A form that its own handler put behind another one asks for no activation: the window
+    // manager would otherwise activate and raise it, then the form in front once more.
+    if (!mappingRaises && layer().Visible.front() == this) {
+        activateWindow();
+    }
 }
 
 void Form::MapAnew() {
