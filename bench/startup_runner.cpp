@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Starts programs in turn and compares the first one's median wall time to its first painted
 // frame with the second's (an empty window) and the third's (one line of text), and its median
-// resident memory one second after the start, while its first window shows, with the second's.
+// resident memory one second after the start, while its first window shows, with the second's
+// and the third's. On an X server it also times each start to its first viewable window, as
+// the server reports it to a client of the runner's own: what a window manager adds shows there.
 //
 //   startup_runner RUNS NAME=PATH NAME=PATH [NAME=PATH ...]
 #include <algorithm>
@@ -13,6 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include <memory>
+#include <optional>
+
+#if PLUHAR_X_OBSERVER
+#include <xcb/xcb.h>
+
+#include <map>
+#endif
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -23,7 +34,8 @@ namespace {
 
 struct Sample {
     double Milliseconds = 0;
-    double CpuMilliseconds = 0; // less disturbed than wall time by other work on the machine
+    double ViewableMilliseconds = 0; // to the first viewable window; 0 where no X server tells
+    double CpuMilliseconds = 0;      // less disturbed than wall time by other work on the machine
     double PeakMebibytes = 0;
     double SettledMebibytes = 0; // one second after the start
 };
@@ -37,9 +49,117 @@ struct Program {
 constexpr int ReportFd = 3; // where the child tells that its first frame is on the screen
 constexpr int TimeoutMilliseconds = 30'000;
 constexpr auto SettledAfter = std::chrono::seconds(1);
-constexpr double TimeRatioGoal = 1.25;     // to the empty window
-constexpr double TextTimeRatioGoal = 1.10; // to the window with one line of text
-constexpr double ExtraMemoryGoal = 8.0;    // MiB, one second after the start
+constexpr double TimeRatioGoal = 1.25;      // to the empty window
+constexpr double TextTimeRatioGoal = 1.10;  // to the window with one line of text
+constexpr double ExtraMemoryGoal = 8.0;     // MiB over the empty window, one second after start
+constexpr double TextExtraMemoryGoal = 4.0; // MiB over the window with one line of text
+
+using Clock = std::chrono::steady_clock;
+
+#if PLUHAR_X_OBSERVER
+// A client of its own on the X server that the programs show on. It hears of every window mapped
+// on the root and of every window a window manager takes into a frame, and tells when the first
+// window of a start becomes viewable: mapped, with all its ancestors mapped. Without a window
+// manager that is the map of the program's own window; with one it is the map of the frame the
+// window manager put it in (openbox maps the window, then its frame, under a grab of the server).
+class XObserver {
+public:
+    // Nothing where there is no X server to ask.
+    static std::unique_ptr<XObserver> Connect() {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        return std::unique_ptr<XObserver>(new XObserver(connection));
+    }
+    ~XObserver() { xcb_disconnect(Connection); }
+    XObserver(const XObserver&) = delete;
+    XObserver& operator=(const XObserver&) = delete;
+
+    int Fd() const { return xcb_get_file_descriptor(Connection); }
+
+    // Forgets the windows of the start before; call with no program running.
+    void Begin() {
+        Sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(Connection)) {
+            std::free(event);
+        }
+        FrameClients.clear();
+        FirstViewable.reset();
+    }
+
+    // Reads what the server has said; notes the moment of the first viewable window.
+    void Read() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(Connection)) {
+            const auto receivedAt = Clock::now();
+            Note(event, receivedAt);
+            std::free(event);
+        }
+    }
+
+    std::optional<Clock::time_point> FirstViewable;
+
+private:
+    explicit XObserver(xcb_connection_t* connection) : Connection(connection) {
+        Root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(Connection, Root, XCB_CW_EVENT_MASK, &mask);
+        Sync();
+    }
+
+    void Sync() {
+        std::free(xcb_get_input_focus_reply(Connection, xcb_get_input_focus(Connection), nullptr));
+    }
+
+    bool Viewable(xcb_window_t window) {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            Connection, xcb_get_window_attributes(Connection, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return viewable;
+    }
+
+    void Note(const xcb_generic_event_t* event, Clock::time_point receivedAt) {
+        switch (event->response_type & 0x7f) {
+        case XCB_REPARENT_NOTIFY: {
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (reparent->parent != Root) {
+                FrameClients[reparent->parent] = reparent->window;
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            if (map->override_redirect || FirstViewable) {
+                break; // menus and pop-ups of the window manager's own
+            }
+            const auto frame = FrameClients.find(map->window);
+            const xcb_window_t window = frame == FrameClients.end() ? map->window : frame->second;
+            if (Viewable(window)) {
+                FirstViewable = receivedAt;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    xcb_connection_t* Connection;
+    xcb_window_t Root = 0;
+    std::map<xcb_window_t, xcb_window_t> FrameClients; // frame -> the window it holds
+};
+#else
+class XObserver {
+public:
+    static std::unique_ptr<XObserver> Connect() { return nullptr; }
+    int Fd() const { return -1; }
+    void Begin() {}
+    void Read() {}
+    std::optional<Clock::time_point> FirstViewable;
+};
+#endif
 
 // The resident memory of a running process, from the kernel's account of it.
 double residentMebibytes(pid_t process) {
@@ -63,16 +183,19 @@ double milliseconds(timeval time) {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
-// One start: from fork to the child's report of its first frame; its resident memory one second
-// after the start, when it is ended; the CPU time and the peak resident memory of that second,
-// as the kernel counted them.
-bool runOnce(const std::string& path, Sample& sample) {
+// One start: from fork to the child's report of its first frame, and to its first viewable
+// window where `x` watches; its resident memory one second after the start, when it is ended;
+// the CPU time and the peak resident memory of that second, as the kernel counted them.
+bool runOnce(const std::string& path, XObserver* x, Sample& sample) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         std::perror("pipe2");
         return false;
     }
-    const auto start = std::chrono::steady_clock::now();
+    if (x) {
+        x->Begin();
+    }
+    const auto start = Clock::now();
     const pid_t child = fork();
     if (child < 0) {
         std::perror("fork");
@@ -89,12 +212,31 @@ bool runOnce(const std::string& path, Sample& sample) {
         _exit(127);
     }
     close(pipeFds[1]);
-    pollfd report{pipeFds[0], POLLIN, 0};
-    char byte = 0;
-    const bool framed =
-        poll(&report, 1, TimeoutMilliseconds) == 1 && read(pipeFds[0], &byte, 1) == 1;
-    const auto framedAt = std::chrono::steady_clock::now();
+    // The report and, on X, the first viewable window, which comes before the frame painted in
+    // it but may be read after the report.
+    std::optional<Clock::time_point> framedAt;
+    while (!framedAt || (x && !x->FirstViewable)) {
+        const auto deadline = framedAt ? start + SettledAfter
+                                       : start + std::chrono::milliseconds(TimeoutMilliseconds);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd waited[2] = {{framedAt ? -1 : pipeFds[0], POLLIN, 0}, {x ? x->Fd() : -1, POLLIN, 0}};
+        if (left.count() <= 0 || poll(waited, 2, static_cast<int>(left.count())) < 1) {
+            break;
+        }
+        if (waited[0].revents) {
+            char byte = 0;
+            if (read(pipeFds[0], &byte, 1) != 1) {
+                break;
+            }
+            framedAt = Clock::now();
+        }
+        if (x) {
+            x->Read();
+        }
+    }
     close(pipeFds[0]);
+    const bool framed = framedAt.has_value();
     if (framed) {
         std::this_thread::sleep_until(start + SettledAfter);
         sample.SettledMebibytes = residentMebibytes(child);
@@ -110,7 +252,13 @@ bool runOnce(const std::string& path, Sample& sample) {
                      path.c_str(), status);
         return false;
     }
-    sample.Milliseconds = std::chrono::duration<double, std::milli>(framedAt - start).count();
+    const auto since = [start](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - start).count();
+    };
+    sample.Milliseconds = since(*framedAt);
+    if (x && x->FirstViewable) {
+        sample.ViewableMilliseconds = since(*x->FirstViewable);
+    }
     sample.CpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     sample.PeakMebibytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // KiB on Linux
     return true;
@@ -123,17 +271,20 @@ double median(std::vector<double> values) {
 }
 
 Sample medians(const std::vector<Sample>& samples) {
-    std::vector<double> times;
-    std::vector<double> cpuTimes;
-    std::vector<double> peaks;
-    std::vector<double> settled;
-    for (const Sample& sample : samples) {
-        times.push_back(sample.Milliseconds);
-        cpuTimes.push_back(sample.CpuMilliseconds);
-        peaks.push_back(sample.PeakMebibytes);
-        settled.push_back(sample.SettledMebibytes);
+    const auto of = [&samples](double Sample::*field) {
+        std::vector<double> values;
+        for (const Sample& sample : samples) {
+            values.push_back(sample.*field);
+        }
+        return median(values);
+    };
+    Sample summary;
+    for (double Sample::*field :
+         {&Sample::Milliseconds, &Sample::ViewableMilliseconds, &Sample::CpuMilliseconds,
+          &Sample::PeakMebibytes, &Sample::SettledMebibytes}) {
+        summary.*field = of(field);
     }
-    return {median(times), median(cpuTimes), median(peaks), median(settled)};
+    return summary;
 }
 
 } // namespace
@@ -154,49 +305,64 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s RUNS NAME=PATH NAME=PATH [NAME=PATH ...]\n", argv[0]);
         return 2;
     }
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool onX = platform && std::string(platform) == "xcb";
+    const std::unique_ptr<XObserver> x = onX ? XObserver::Connect() : nullptr;
     // One start of each that is not counted: it brings the libraries and fonts into the page
     // cache, as on a machine that has run any Qt program before.
     for (Program& program : programs) {
         Sample warmUp;
-        if (!runOnce(program.Path, warmUp)) {
+        if (!runOnce(program.Path, x.get(), warmUp)) {
             return 1;
         }
     }
     // In turn, so that a change in the machine's load falls on all of them alike.
     for (int run = 0; run < runs; ++run) {
         for (Program& program : programs) {
-            if (!runOnce(program.Path, program.Samples.emplace_back())) {
+            if (!runOnce(program.Path, x.get(), program.Samples.emplace_back())) {
                 return 1;
             }
         }
     }
 
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    std::printf("start-up to the first painted frame, %d runs each, platform %s\n", runs,
-                platform ? platform : "(default)");
-    std::printf("  %-16s %10s %12s %13s %13s\n", "", "median ms", "CPU ms in 1 s", "RSS MiB @1 s",
-                "peak RSS MiB");
+    std::printf("start-up to the first painted frame and to the first viewable window, %d runs "
+                "each, platform %s\n",
+                runs, platform ? platform : "(default)");
+    std::printf("  %-16s %10s %12s %12s %13s %13s\n", "", "frame ms", "viewable ms",
+                "CPU ms in 1 s", "RSS MiB @1 s", "peak RSS MiB");
     std::vector<Sample> summaries;
     for (const Program& program : programs) {
         const Sample summary = medians(program.Samples);
         summaries.push_back(summary);
-        std::printf("  %-16s %10.1f %12.1f %13.1f %13.1f\n", program.Name.c_str(),
-                    summary.Milliseconds, summary.CpuMilliseconds, summary.SettledMebibytes,
-                    summary.PeakMebibytes);
+        char viewableText[32] = "-";
+        if (x) {
+            std::snprintf(viewableText, sizeof viewableText, "%.1f", summary.ViewableMilliseconds);
+        }
+        std::printf("  %-16s %10.1f %12s %12.1f %13.1f %13.1f\n", program.Name.c_str(),
+                    summary.Milliseconds, viewableText, summary.CpuMilliseconds,
+                    summary.SettledMebibytes, summary.PeakMebibytes);
     }
-    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
-    const double timeRatio = summaries[0].Milliseconds / summaries[1].Milliseconds;
-    const double extraMemory = summaries[0].SettledMebibytes - summaries[1].SettledMebibytes;
-    std::printf("  %s / %s: time ratio %.2f (goal <= %.2f: %s), extra memory at 1 s %.1f MiB "
-                "(goal <= %.0f: %s)\n",
-                programs[0].Name.c_str(), programs[1].Name.c_str(), timeRatio, TimeRatioGoal,
-                verdict(timeRatio <= TimeRatioGoal), extraMemory, ExtraMemoryGoal,
-                verdict(extraMemory <= ExtraMemoryGoal));
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    const auto compare = [&](std::size_t other, double timeGoal, double memoryGoal) {
+        const double frameRatio = summaries[0].Milliseconds / summaries[other].Milliseconds;
+        const double extraMemory =
+            summaries[0].SettledMebibytes - summaries[other].SettledMebibytes;
+        std::printf("  %s / %s: frame %.2f", programs[0].Name.c_str(), programs[other].Name.c_str(),
+                    frameRatio);
+        bool met = frameRatio <= timeGoal;
+        if (x) {
+            const double viewableRatio =
+                summaries[0].ViewableMilliseconds / summaries[other].ViewableMilliseconds;
+            std::printf(", viewable %.2f", viewableRatio);
+            met = met && viewableRatio <= timeGoal;
+        }
+        std::printf(" (goal <= %.2f: %s), extra memory at 1 s %.1f MiB (goal <= %.0f: %s)\n",
+                    timeGoal, verdict(met), extraMemory, memoryGoal,
+                    verdict(extraMemory <= memoryGoal));
+    };
+    compare(1, TimeRatioGoal, ExtraMemoryGoal);
     if (programs.size() > 2) {
-        const double textRatio = summaries[0].Milliseconds / summaries[2].Milliseconds;
-        std::printf("  %s / %s: time ratio %.2f (goal <= %.2f: %s)\n", programs[0].Name.c_str(),
-                    programs[2].Name.c_str(), textRatio, TextTimeRatioGoal,
-                    verdict(textRatio <= TextTimeRatioGoal));
+        compare(2, TextTimeRatioGoal, TextExtraMemoryGoal);
     }
     return 0;
 }

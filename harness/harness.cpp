@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -109,7 +111,13 @@ void UseOffscreenPlatformByDefault() {
     }
 }
 
-ProgramRun::ProgramRun() : Windows(StartProgram()) {}
+ProgramRun::ProgramRun(FirstFrames frames) : Windows(StartProgram()) {
+    // The list writes its statements just before its first paint, behind the title screen.
+    if (frames == FirstFrames::Awaited &&
+        !Await([] { return !Form2->Memo1->document()->isEmpty(); })) {
+        qWarning("the list has not written its statements");
+    }
+}
 
 void ProgramRun::EndSplash() {
     Form3->Timer1Timer();

@@ -28,7 +28,10 @@ void UseOffscreenPlatformByDefault();
 // made visible.
 class ProgramRun {
 public:
-    ProgramRun();
+    // Whether the start returns once the first frames are out (the title screen in front, the
+    // list painted behind it, its statements written), or at once, before any frame.
+    enum class FirstFrames { Awaited, Pending };
+    explicit ProgramRun(FirstFrames frames = FirstFrames::Awaited);
     // The title screen's timer fires at once, as after five seconds.
     void EndSplash();
     // Opens task `number` from the selection window as the pupil does; where a window manager

@@ -291,10 +291,6 @@ QString Utf8Text(std::string_view utf8) {
 
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
                          std::span<const std::string_view> lines, const QColor& background) {
-    QStringList entries;
-    for (std::string_view line : lines) {
-        entries << Utf8Text(line);
-    }
     auto* memo = new MemoBox(parent);
     memo->setObjectName(name);
     memo->setGeometry(bounds);
@@ -321,8 +317,16 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
         QCoreApplication::sendEvent(widget, &resize);
         widget->setAttribute(Qt::WA_PendingResizeEvent, false);
     }
-    memo->setPlainText(entries.join(QLatin1Char('\n')));
+    WriteLines(memo, lines);
     return memo;
+}
+
+void WriteLines(QPlainTextEdit* memo, std::span<const std::string_view> lines) {
+    QStringList entries;
+    for (std::string_view line : lines) {
+        entries << Utf8Text(line);
+    }
+    memo->setPlainText(entries.join(QLatin1Char('\n')));
 }
 
 void MakeReadOnly(QPlainTextEdit* memo) {

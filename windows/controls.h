@@ -72,6 +72,9 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds);
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
                          std::span<const std::string_view> lines, const QColor& background);
 
+// Replaces a memo's text with `lines`, one entry per line.
+void WriteLines(QPlainTextEdit* memo, std::span<const std::string_view> lines);
+
 // Makes a memo read-only, keeping a keyboard caret in it so that its lines can be read one by
 // one with the arrow keys.
 void MakeReadOnly(QPlainTextEdit* memo);

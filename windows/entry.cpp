@@ -5,6 +5,7 @@
 #include "look.h"
 #include "platform.h"
 #include "program.h"
+#include "unit3.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -108,6 +109,8 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]) {
     AskForPlatform();
     auto application = std::make_unique<QApplication>(argc, argv);
     NameApplication();
+    // Decoded while the windows before the title screen are made.
+    StartDecodingSplashPictures();
     // Before the first window measures a text, so that the toolkit never reads it a second time.
     if (fontConfiguration.joinable()) {
         fontConfiguration.join();

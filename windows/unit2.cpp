@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -97,8 +98,8 @@ TForm2::TForm2()
         if (row == 0) {
             Button1 = MakeButton(area, "Button1", {296, 496, 75, 25}, QStringLiteral("Выбор"));
         }
-        memos[row] = MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo,
-                              ZadInfo(row + 1).ListLines, Colour::MenuBar());
+        memos[row] = MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo, {},
+                              Colour::MenuBar());
         memos[row]->setAccessibleName(QStringLiteral("Условие задачи %1").arg(row + 1));
     }
     std::array<QLabel*, TaskCount> panels{};
@@ -195,6 +196,31 @@ void TForm2::UpdateTabStops() {
     for (QRadioButton* radio : RadioButtons()) {
         radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
     }
+}
+
+void TForm2::WriteStatements() {
+    if (std::exchange(StatementsWritten, true)) {
+        return;
+    }
+    const std::array<QPlainTextEdit*, TaskCount> memos{Memo1, Memo2, Memo3, Memo4, Memo5, Memo6};
+    for (int row = 0; row < TaskCount; ++row) {
+        WriteLines(memos[row], ZadInfo(row + 1).ListLines);
+    }
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    if (updatesEnabled()) {
+        WriteStatements();
+    }
+    Form::showEvent(event);
+}
+
+bool TForm2::event(QEvent* event) {
+    // The request to paint the window, posted once its updates are enabled again.
+    if (event->type() == QEvent::UpdateRequest) {
+        WriteStatements();
+    }
+    return Form::event(event);
 }
 
 void TForm2::SetGrade(int number, const QString& gradeText) {

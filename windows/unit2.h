@@ -55,9 +55,17 @@ protected:
     void FormActivate() override;
     // The arrow keys on "Выбор" and on the option buttons.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void UpdateTabStops();
+    // Writes the six statements into their boxes, once. Laying them out is the list's largest
+    // cost, and nobody sees it before the list is first painted: it is written when the list
+    // is shown, or, where the list is shown with its updates held back (behind the title
+    // screen), just before its first paint.
+    void WriteStatements();
+    bool StatementsWritten = false;
 
     // The news of the last grade given while the list was hidden, told on the return to it.
     QString UntoldGrade;

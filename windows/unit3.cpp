@@ -6,8 +6,13 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QTimer>
+
+#include <array>
+#include <future>
+#include <optional>
 
 namespace pluhar {
 
@@ -15,23 +20,57 @@ namespace {
 
 constexpr QSize SplashOuterSize{701, 595};
 
+// The two pictures, in the order the title screen makes them.
+enum class Picture { Spill, Beakers };
+using Pictures = std::array<QImage, 2>;
+
+// High-density screens get the pictures rendered at twice the size, shown at the same size.
+Pictures decodePictures(bool dense) {
+    const auto decode = [dense](const char* name) {
+        return QImage(QStringLiteral(":/pictures/%1%2.jpg")
+                          .arg(QLatin1String(name), QLatin1String(dense ? "@2x" : "")));
+    };
+    return {decode("spill"), decode("beakers")};
+}
+
+// Decoding on a thread of its own: image files and images are the toolkit's thread-safe part.
+std::optional<std::future<Pictures>>& pendingPictures() {
+    static std::optional<std::future<Pictures>> pending;
+    return pending;
+}
+
+Pictures takePictures() {
+    std::optional<std::future<Pictures>>& pending = pendingPictures();
+    const bool dense = qApp->devicePixelRatio() > 1.0;
+    if (!pending) {
+        return decodePictures(dense);
+    }
+    Pictures pictures = pending->get();
+    pending.reset();
+    return pictures;
+}
+
 // A picture drawn at its natural size from the top-left corner of its box, clipped to the box.
-// High-density screens get the picture rendered at twice the size, shown at the same size.
-QLabel* makePicture(QWidget* parent, const QString& name, QRect box, const QString& picture,
+QLabel* makePicture(QWidget* parent, const QString& name, QRect box, QImage picture,
                     const QString& description) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(box);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setScaledContents(false);
-    const bool dense = qApp->devicePixelRatio() > 1.0;
-    label->setPixmap(
-        QPixmap(QStringLiteral(":/pictures/%1%2.jpg").arg(picture, dense ? "@2x" : "")));
+    label->setPixmap(QPixmap::fromImage(std::move(picture)));
     label->setAccessibleName(description);
     return label;
 }
 
 } // namespace
+
+void StartDecodingSplashPictures() {
+    std::optional<std::future<Pictures>>& pending = pendingPictures();
+    if (!pending) {
+        pending = std::async(std::launch::async, decodePictures, qApp->devicePixelRatio() > 1.0);
+    }
+}
 
 // The title screen has no taskbar entry of its own: the list, behind it, has the program's.
 TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None, TaskbarEntry::None) {
@@ -54,9 +93,12 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None, T
         SetTextColour(face, Colour::Grey);
     }
 
-    Image2 = makePicture(area, "Image2", {48, 248, 273, 209}, QStringLiteral("spill"),
+    Pictures pictures = takePictures();
+    Image2 = makePicture(area, "Image2", {48, 248, 273, 209},
+                         std::move(pictures[static_cast<int>(Picture::Spill)]),
                          QStringLiteral("Опрокинутый стакан и пролитое молоко"));
-    Image1 = makePicture(area, "Image1", {392, 224, 273, 265}, QStringLiteral("beakers"),
+    Image1 = makePicture(area, "Image1", {392, 224, 273, 265},
+                         std::move(pictures[static_cast<int>(Picture::Beakers)]),
                          QStringLiteral("Две мензурки: из малой жидкость переливают в большую"));
 
     Label5 = new Label(area, "Label5", {144, 16},

@@ -9,6 +9,12 @@ class QTimer;
 
 namespace pluhar {
 
+// Starts decoding the title screen's two pictures on a thread of their own, while the windows
+// before the title screen are made; the title screen takes them from there. Call once the
+// application exists (the screen decides which size is decoded); a title screen made without
+// it decodes its pictures itself.
+void StartDecodingSplashPictures();
+
 class TForm3 : public Form {
     Q_OBJECT
 

@@ -125,7 +125,7 @@ private slots:
     // The list waits for the title screen's first frame before it paints; a title screen gone
     // before painting one leaves the list to paint at once, not a second later.
     void aTitleScreenGoneBeforeItsFirstFrameLetsTheListPaint() {
-        ProgramRun run;
+        ProgramRun run(ProgramRun::FirstFrames::Pending);
         QVERIFY(!Form2->updatesEnabled());
         run.EndSplash();
         QVERIFY(SettleWindowSystem());
