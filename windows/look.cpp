@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <utility>
+
 namespace pluhar {
 
 const QString ApplicationTitle = QString::fromUtf8(identity::Title);
@@ -108,6 +110,39 @@ QColor WindowText() {
     return QApplication::palette().color(QPalette::WindowText);
 }
 } // namespace Colour
+
+namespace {
+
+const QString FollowerName = QStringLiteral("desktopPaletteFollower");
+
+// Only windows are told that the desktop's palette changed; the controls in them learn of it
+// as a change of their own palette, which setting one of their colours causes too.
+class PaletteFollower : public QObject {
+public:
+    PaletteFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget), Apply(std::move(apply)) {
+        setObjectName(FollowerName);
+        widget->window()->installEventFilter(this);
+        Apply();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange) {
+            Apply();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> Apply;
+};
+
+} // namespace
+
+void FollowDesktopPalette(QWidget* widget, std::function<void()> apply) {
+    delete widget->findChild<QObject*>(FollowerName, Qt::FindDirectChildrenOnly);
+    new PaletteFollower(widget, std::move(apply));
+}
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

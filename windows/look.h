@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace pluhar {
@@ -45,6 +47,13 @@ QColor BtnFace();
 QColor MenuBar();
 QColor WindowText();
 } // namespace Colour
+
+// Sets the colours of `widget` that are worked out from the desktop's palette, by `apply`, now
+// and again whenever that palette changes while the program runs: a desktop can switch running
+// programs to another colour scheme (KDE's colour settings do), and colours worked out from
+// the old palette would then stand on the new one. One follower per widget: a later call
+// replaces the earlier one. The widget must already lie in the window it is shown in.
+void FollowDesktopPalette(QWidget* widget, std::function<void()> apply);
 
 void SetTextColour(QWidget* widget, const QColor& colour);
 void SetFaceColour(QWidget* widget, const QColor& colour);

@@ -66,7 +66,7 @@ TForm2::TForm2()
             Button1 = MakeButton(area, "Button1", {296, 496, 75, 25}, QStringLiteral("Выбор"));
         }
         memos[row] = MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo,
-                              ZadInfo(row + 1).ListLines, Colour::MenuBar());
+                              ZadInfo(row + 1).ListLines, Colour::MenuBar);
         memos[row]->setAccessibleName(QStringLiteral("Условие задачи %1").arg(row + 1));
     }
     std::array<QLabel*, TaskCount> panels{};
@@ -81,7 +81,8 @@ TForm2::TForm2()
         panel->setAccessibleDescription(QStringLiteral("Оценка за задачу %1").arg(row + 1));
         // Task 1's box was laid out with the grades' maroon, the others with the window's text
         // colour; it does not show while the boxes are empty, and every grade is maroon.
-        SetTextColour(panel, row == 0 ? gradeColour() : Colour::WindowText());
+        const auto colour = row == 0 ? gradeColour : Colour::WindowText;
+        FollowDesktopPalette(panel, [panel, colour] { SetTextColour(panel, colour()); });
         panels[row] = panel;
     }
     RadioButton1 = radios[0];
@@ -134,7 +135,7 @@ void TForm2::UpdateTabStops() {
 
 void TForm2::SetGrade(int number, const QString& gradeText) {
     QLabel* box = GradeBoxes().at(number - 1);
-    SetTextColour(box, gradeColour());
+    FollowDesktopPalette(box, [box] { SetTextColour(box, gradeColour()); });
     box->setText(gradeText);
     box->setAccessibleName(QString::fromStdString(GradeBoxName(gradeText.toStdString())));
 }
