@@ -2,6 +2,7 @@
 // The program's title, fonts and colours.
 #include "look.h"
 
+#include "contrast.h"
 #include "identity.h"
 
 #include <QApplication>
@@ -142,6 +143,24 @@ private:
 void FollowDesktopPalette(QWidget* widget, std::function<void()> apply) {
     delete widget->findChild<QObject*>(FollowerName, Qt::FindDirectChildrenOnly);
     new PaletteFollower(widget, std::move(apply));
+}
+
+void FollowWithTextColour(QWidget* widget, std::function<QColor(QPalette::ColorGroup)> colour) {
+    FollowDesktopPalette(widget, [widget, colour = std::move(colour)] {
+        QPalette palette = widget->palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::WindowText, colour(group));
+        }
+        widget->setPalette(palette);
+    });
+}
+
+void FollowWithReadableTextColour(QWidget* widget, const QColor& laidOut, double minimum) {
+    FollowWithTextColour(widget, [laidOut, minimum](QPalette::ColorGroup group) {
+        return ReadableColour(laidOut, QApplication::palette().color(group, QPalette::Window),
+                              minimum);
+    });
 }
 
 void SetTextColour(QWidget* widget, const QColor& colour) {

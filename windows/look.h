@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,14 @@ QColor WindowText();
 // the old palette would then stand on the new one. One follower per widget: a later call
 // replaces the earlier one. The widget must already lie in the window it is shown in.
 void FollowDesktopPalette(QWidget* widget, std::function<void()> apply);
+
+// The text colour of `widget` in each state of its window (active, inactive, disabled), as
+// `colour` gives it from the desktop's colours for that state, following them: a desktop can
+// give an inactive window another face (Adwaita's high-contrast styles do).
+void FollowWithTextColour(QWidget* widget, std::function<QColor(QPalette::ColorGroup)> colour);
+// Follows with the laid-out colour where it has `minimum` on the desktop's face, and elsewhere
+// with its readable replacement (ReadableColour).
+void FollowWithReadableTextColour(QWidget* widget, const QColor& laidOut, double minimum);
 
 void SetTextColour(QWidget* widget, const QColor& colour);
 void SetFaceColour(QWidget* widget, const QColor& colour);

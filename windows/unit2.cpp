@@ -38,11 +38,6 @@ constexpr std::array<TaskRow, TaskCount> TaskRows{{
 constexpr QSize RadioSize{113, 17};
 constexpr QSize SelectionOuterSize{699, 570};
 
-// The grades' maroon, as it reads on the window's face.
-QColor gradeColour() {
-    return ReadableColour(Colour::Maroon, Colour::BtnFace(), OrdinaryTextContrast);
-}
-
 } // namespace
 
 TForm2::TForm2()
@@ -80,9 +75,11 @@ TForm2::TForm2()
         panel->setAccessibleName(QString::fromStdString(GradeBoxName({})));
         panel->setAccessibleDescription(QStringLiteral("Оценка за задачу %1").arg(row + 1));
         // Task 1's box was laid out with the grades' maroon, the others with the window's text
-        // colour; it does not show while the boxes are empty, and every grade is maroon.
-        const auto colour = row == 0 ? gradeColour : Colour::WindowText;
-        FollowDesktopPalette(panel, [panel, colour] { SetTextColour(panel, colour()); });
+        // colour, which they keep from the desktop; it does not show while the boxes are empty,
+        // and every grade is maroon.
+        if (row == 0) {
+            FollowWithReadableTextColour(panel, Colour::Maroon, OrdinaryTextContrast);
+        }
         panels[row] = panel;
     }
     RadioButton1 = radios[0];
@@ -135,7 +132,7 @@ void TForm2::UpdateTabStops() {
 
 void TForm2::SetGrade(int number, const QString& gradeText) {
     QLabel* box = GradeBoxes().at(number - 1);
-    FollowDesktopPalette(box, [box] { SetTextColour(box, gradeColour()); });
+    FollowWithReadableTextColour(box, Colour::Maroon, OrdinaryTextContrast);
     box->setText(gradeText);
     box->setAccessibleName(QString::fromStdString(GradeBoxName(gradeText.toStdString())));
 }

@@ -72,12 +72,11 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None) {
     // makes it light. A grey of the desktop's text, just dark enough, would read as a
     // faded line beside the black title.
     for (Label* line : {Label5, Label6, Label7}) {
-        FollowDesktopPalette(line, [line] {
-            const QColor desktopText = Colour::WindowText();
-            SetTextColour(line,
-                          ContrastRatio(desktopText, Colour::SplashFace) >= OrdinaryTextContrast
-                              ? desktopText
-                              : Colour::Black);
+        FollowWithTextColour(line, [](QPalette::ColorGroup group) {
+            const QColor desktopText = QApplication::palette().color(group, QPalette::WindowText);
+            return ContrastRatio(desktopText, Colour::SplashFace) >= OrdinaryTextContrast
+                       ? desktopText
+                       : Colour::Black;
         });
     }
 

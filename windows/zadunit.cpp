@@ -198,15 +198,9 @@ void make(TZadControls& window, QWidget* area, const TZadInfo& task, const Contr
                 Label* label =
                     new Label(area, name, row.Place.topLeft(), row.Text, labelFont(row.What));
                 if (row.What == Kind::MessageText) {
-                    FollowDesktopPalette(label, [label] {
-                        SetTextColour(label, ReadableColour(Colour::Red, Colour::BtnFace(),
-                                                            EmphasisedTextContrast));
-                    });
+                    FollowWithReadableTextColour(label, Colour::Red, EmphasisedTextContrast);
                 } else if (row.What == Kind::CounterText) {
-                    FollowDesktopPalette(label, [label] {
-                        SetTextColour(label, ReadableColour(Colour::Blue, Colour::BtnFace(),
-                                                            OrdinaryTextContrast));
-                    });
+                    FollowWithReadableTextColour(label, Colour::Blue, OrdinaryTextContrast);
                 }
                 window.*member = label;
             },

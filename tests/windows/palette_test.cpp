@@ -169,11 +169,13 @@ private slots:
         // From a dark scheme to a light one, or the other way round.
         const bool lightAfter = qEnvironmentVariable("PLUHAR_DESKTOP_PALETTE") == "dark";
         startUnder({});
-        const QColor before = Colour::BtnFace();
+        // The windows learn of the new palette a moment after the application has it.
+        const QColor before = Form2->palette().color(QPalette::Window);
         checkEveryText(lightAfter, [&] {
             QVERIFY(switchKdeScheme(after));
-            QVERIFY2(QTest::qWaitFor([&] { return Colour::BtnFace() != before; }),
-                     "the KDE platform theme did not take the new scheme");
+            QVERIFY2(
+                QTest::qWaitFor([&] { return Form2->palette().color(QPalette::Window) != before; }),
+                "the KDE platform theme did not take the new scheme");
         });
     }
 
@@ -238,14 +240,18 @@ private:
                             text.Control->size() * ratio);
             const QString name = window->objectName() + '/' + text.Control->objectName();
             Measured measured;
-            // Until the window system has the window's frame with the text on it.
+            // Until the window system has the window's frame with the text on it, on the
+            // background the window draws it on now: after a change of palette, the window
+            // system shows the frame before for a moment.
             QVERIFY2(QTest::qWaitFor([&] {
                          const QImage shot =
                              window->screen()->grabWindow(window->winId()).toImage();
                          measured = measure(shot, box);
-                         return measured.Ratio > 1.0;
+                         const QImage drawn = window->grab().toImage();
+                         return measured.Ratio > 1.0 &&
+                                measured.Background == measure(drawn, box).Background;
                      }),
-                     qPrintable(name + ": no text on the screen"));
+                     qPrintable(name + ": not on the screen as the window draws it"));
             const QString figures = QStringLiteral("%1: %2 on %3, %4 : 1")
                                         .arg(name, measured.Ink.name(), measured.Background.name())
                                         .arg(measured.Ratio, 0, 'f', 2);
@@ -258,7 +264,8 @@ private:
                                                      ? QPalette::Text
                                                      : QPalette::WindowText;
                 QVERIFY2(text.Control->palette().color(role) == text.LaidOut, qPrintable(figures));
-                QVERIFY2(ContrastRatio(measured.Ink, text.LaidOut) < 1.1, qPrintable(figures));
+                QVERIFY2(text.Ordinary || ContrastRatio(measured.Ink, text.LaidOut) < 1.1,
+                         qPrintable(figures));
             } else if (!text.Ordinary && text.LaidOut.hslSaturation() > 0 &&
                        measured.Ink.hslSaturation() > 0) {
                 const int apart = std::abs(measured.Ink.hslHue() - text.LaidOut.hslHue());
