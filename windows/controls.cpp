@@ -3,6 +3,7 @@
 #include "controls.h"
 
 #include "foreign_paste.h"
+#include "look.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -215,6 +216,11 @@ Shape::Shape(QWidget* parent, const QString& name, QRect bounds, QColor fill,
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void Shape::SetFill(const QColor& fill) {
+    Fill = fill;
+    update();
+}
+
 void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (Outline) {
@@ -290,7 +296,7 @@ QString Utf8Text(std::string_view utf8) {
 }
 
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
-                         std::span<const std::string_view> lines, const QColor& background) {
+                         std::span<const std::string_view> lines, QColor (*background)()) {
     auto* memo = new MemoBox(parent);
     memo->setObjectName(name);
     memo->setGeometry(bounds);
@@ -306,10 +312,12 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
     memo->document()->setDocumentMargin(2);
     // The box has the face colour of its window, so its text is the window's text colour,
     // which the desktop's palette makes readable on that face.
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Base, background);
-    palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
-    memo->setPalette(palette);
+    FollowDesktopPalette(memo, [memo, background] {
+        QPalette palette = memo->palette();
+        palette.setColor(QPalette::Base, background());
+        palette.setColor(QPalette::Text, Colour::WindowText());
+        memo->setPalette(palette);
+    });
     // A hidden box learns its size only when it is first shown, and would then lay its text
     // out again: told now, it lays the statement out once, at its own width and margins.
     for (QWidget* widget : {static_cast<QWidget*>(memo), memo->viewport()}) {

@@ -31,6 +31,8 @@ public:
     Shape(QWidget* parent, const QString& name, QRect bounds, QColor fill = Qt::white,
           std::optional<QColor> outline = QColor(Qt::black));
 
+    void SetFill(const QColor& fill);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -70,7 +72,7 @@ QLineEdit* MakeEdit(QWidget* parent, const QString& name, QRect bounds);
 // scroll bars; Tab leaves it rather than typing a tab. What is pasted, dropped or middle-clicked
 // into it goes in where there is something to take in, and nothing happens otherwise.
 QPlainTextEdit* MakeMemo(QWidget* parent, const QString& name, QRect bounds,
-                         std::span<const std::string_view> lines, const QColor& background);
+                         std::span<const std::string_view> lines, QColor (*background)());
 
 // Replaces a memo's text with `lines`, one entry per line.
 void WriteLines(QPlainTextEdit* memo, std::span<const std::string_view> lines);

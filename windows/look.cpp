@@ -2,6 +2,7 @@
 // The program's title, fonts and colours.
 #include "look.h"
 
+#include "contrast.h"
 #include "identity.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QIcon>
 #include <QPalette>
 #include <QWidget>
+
+#include <utility>
 
 namespace pluhar {
 
@@ -108,6 +111,57 @@ QColor WindowText() {
     return QApplication::palette().color(QPalette::WindowText);
 }
 } // namespace Colour
+
+namespace {
+
+const QString FollowerName = QStringLiteral("desktopPaletteFollower");
+
+// Only windows are told that the desktop's palette changed; the controls in them learn of it
+// as a change of their own palette, which setting one of their colours causes too.
+class PaletteFollower : public QObject {
+public:
+    PaletteFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget), Apply(std::move(apply)) {
+        setObjectName(FollowerName);
+        widget->window()->installEventFilter(this);
+        Apply();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange) {
+            Apply();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> Apply;
+};
+
+} // namespace
+
+void FollowDesktopPalette(QWidget* widget, std::function<void()> apply) {
+    delete widget->findChild<QObject*>(FollowerName, Qt::FindDirectChildrenOnly);
+    new PaletteFollower(widget, std::move(apply));
+}
+
+void FollowWithTextColour(QWidget* widget, std::function<QColor(QPalette::ColorGroup)> colour) {
+    FollowDesktopPalette(widget, [widget, colour = std::move(colour)] {
+        QPalette palette = widget->palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::WindowText, colour(group));
+        }
+        widget->setPalette(palette);
+    });
+}
+
+void FollowWithReadableTextColour(QWidget* widget, const QColor& laidOut, double minimum) {
+    FollowWithTextColour(widget, [laidOut, minimum](QPalette::ColorGroup group) {
+        return ReadableColour(laidOut, QApplication::palette().color(group, QPalette::Window),
+                              minimum);
+    });
+}
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

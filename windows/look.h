@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -45,6 +48,21 @@ QColor BtnFace();
 QColor MenuBar();
 QColor WindowText();
 } // namespace Colour
+
+// Sets the colours of `widget` that are worked out from the desktop's palette, by `apply`, now
+// and again whenever that palette changes while the program runs: a desktop can switch running
+// programs to another colour scheme (KDE's colour settings do), and colours worked out from
+// the old palette would then stand on the new one. One follower per widget: a later call
+// replaces the earlier one. The widget must already lie in the window it is shown in.
+void FollowDesktopPalette(QWidget* widget, std::function<void()> apply);
+
+// The text colour of `widget` in each state of its window (active, inactive, disabled), as
+// `colour` gives it from the desktop's colours for that state, following them: a desktop can
+// give an inactive window another face (Adwaita's high-contrast styles do).
+void FollowWithTextColour(QWidget* widget, std::function<QColor(QPalette::ColorGroup)> colour);
+// Follows with the laid-out colour where it has `minimum` on the desktop's face, and elsewhere
+// with its readable replacement (ReadableColour).
+void FollowWithReadableTextColour(QWidget* widget, const QColor& laidOut, double minimum);
 
 void SetTextColour(QWidget* widget, const QColor& colour);
 void SetFaceColour(QWidget* widget, const QColor& colour);

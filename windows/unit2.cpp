@@ -71,11 +71,6 @@ std::optional<int> arrowStep(const QKeyEvent& key) {
 }
 constexpr QSize SelectionOuterSize{699, 570};
 
-// The grades' maroon, as it reads on the window's face.
-QColor gradeColour() {
-    return ReadableColour(Colour::Maroon, Colour::BtnFace(), OrdinaryTextContrast);
-}
-
 } // namespace
 
 TForm2::TForm2()
@@ -99,7 +94,7 @@ TForm2::TForm2()
             Button1 = MakeButton(area, "Button1", {296, 496, 75, 25}, QStringLiteral("Выбор"));
         }
         memos[row] = MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo, {},
-                              Colour::MenuBar());
+                              Colour::MenuBar);
         memos[row]->setAccessibleName(QStringLiteral("Условие задачи %1").arg(row + 1));
     }
     std::array<QLabel*, TaskCount> panels{};
@@ -113,8 +108,11 @@ TForm2::TForm2()
         panel->setAccessibleName(QString::fromStdString(GradeBoxName({})));
         panel->setAccessibleDescription(QStringLiteral("Оценка за задачу %1").arg(row + 1));
         // Task 1's box was laid out with the grades' maroon, the others with the window's text
-        // colour; it does not show while the boxes are empty, and every grade is maroon.
-        SetTextColour(panel, row == 0 ? gradeColour() : Colour::WindowText());
+        // colour, which they keep from the desktop; it does not show while the boxes are empty,
+        // and every grade is maroon.
+        if (row == 0) {
+            FollowWithReadableTextColour(panel, Colour::Maroon, OrdinaryTextContrast);
+        }
         panels[row] = panel;
     }
     RadioButton1 = radios[0];
@@ -225,7 +223,7 @@ bool TForm2::event(QEvent* event) {
 
 void TForm2::SetGrade(int number, const QString& gradeText) {
     QLabel* box = GradeBoxes().at(number - 1);
-    SetTextColour(box, gradeColour());
+    FollowWithReadableTextColour(box, Colour::Maroon, OrdinaryTextContrast);
     box->setText(gradeText);
     const std::string grade = gradeText.toStdString();
     box->setAccessibleName(QString::fromStdString(GradeBoxName(grade)));

@@ -114,12 +114,13 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None, T
     // where that reads on the light face and in the light look's black where a dark desktop
     // makes it light. A grey of the desktop's text, just dark enough, would read as a
     // faded line beside the black title.
-    const QColor desktopText = Colour::WindowText();
-    const QColor lineColour = ContrastRatio(desktopText, Colour::SplashFace) >= OrdinaryTextContrast
-                                  ? desktopText
-                                  : Colour::Black;
     for (Label* line : {Label5, Label6, Label7}) {
-        SetTextColour(line, lineColour);
+        FollowWithTextColour(line, [](QPalette::ColorGroup group) {
+            const QColor desktopText = QApplication::palette().color(group, QPalette::WindowText);
+            return ContrastRatio(desktopText, Colour::SplashFace) >= OrdinaryTextContrast
+                       ? desktopText
+                       : Colour::Black;
+        });
     }
 
     Timer1 = new QTimer(this);

@@ -198,11 +198,9 @@ void make(TZadControls& window, QWidget* area, const TZadInfo& task, const Contr
                 Label* label =
                     new Label(area, name, row.Place.topLeft(), row.Text, labelFont(row.What));
                 if (row.What == Kind::MessageText) {
-                    SetTextColour(label, ReadableColour(Colour::Red, Colour::BtnFace(),
-                                                        EmphasisedTextContrast));
+                    FollowWithReadableTextColour(label, Colour::Red, EmphasisedTextContrast);
                 } else if (row.What == Kind::CounterText) {
-                    SetTextColour(label, ReadableColour(Colour::Blue, Colour::BtnFace(),
-                                                        OrdinaryTextContrast));
+                    FollowWithReadableTextColour(label, Colour::Blue, OrdinaryTextContrast);
                 }
                 window.*member = label;
             },
@@ -211,17 +209,19 @@ void make(TZadControls& window, QWidget* area, const TZadInfo& task, const Contr
                 case Kind::Liquid:
                     window.*member = new Shape(area, name, row.Place, Colour::SkyBlue);
                     break;
-                case Kind::Cover:
-                    window.*member =
-                        new Shape(area, name, row.Place, Colour::MenuBar(), std::nullopt);
+                case Kind::Cover: {
+                    auto* cover = new Shape(area, name, row.Place, Colour::MenuBar(), std::nullopt);
+                    FollowDesktopPalette(cover, [cover] { cover->SetFill(Colour::MenuBar()); });
+                    window.*member = cover;
                     break;
+                }
                 default:
                     window.*member = new Shape(area, name, row.Place);
                     break;
                 }
             },
             [&](Member<QPlainTextEdit> member) {
-                window.*member = MakeMemo(area, name, row.Place, task.TaskLines, Colour::BtnFace());
+                window.*member = MakeMemo(area, name, row.Place, task.TaskLines, Colour::BtnFace);
             },
             [&](Member<QListWidget> member) {
                 auto* list = new QListWidget(area);

@@ -7,13 +7,18 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 using namespace pluhar;
 using namespace pluhar::harness;
@@ -61,16 +66,46 @@ Measured measure(const QImage& image, const QRect& box) {
 }
 
 // A text of a window: where it is, the colour it was laid out in, the contrast it needs, and
-// the role of its control's palette that holds its colour.
+// whether it is an ordinary text in the desktop's text colour, which has no hue to keep.
 struct ColouredText {
     Form* Window;
     QWidget* Control;
     QColor LaidOut;
     double Minimum;
-    QPalette::ColorRole Role = QPalette::WindowText;
+    bool Ordinary = false;
 };
 
+// The palette the program is started under, and whether it is the light palette the windows
+// were laid out for, under which every colour is exactly as laid out: the desktop's own (which
+// the desktop tests name by PLUHAR_DESKTOP_PALETTE, light unless it says dark), or one set
+// before the windows are made.
+struct StartPalette {
+    std::optional<QPalette> Set;
+    bool Light = true;
+};
+
+// Where the desktop's palette changes while the program runs, as KDE's colour settings change
+// it: the colour scheme file (kdeglobals) that the test puts in place of the desktop's own, and
+// the portal's announcement of the change, which Qt's KDE platform theme answers by reading it.
+bool switchKdeScheme(const QString& scheme) {
+    const QString target = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kdeglobals");
+    QFile::remove(target);
+    if (!QFile::copy(scheme, target)) {
+        return false;
+    }
+    return QProcess::execute(QStringLiteral("dbus-send"),
+                             {QStringLiteral("--session"), QStringLiteral("--type=signal"),
+                              QStringLiteral("/org/freedesktop/portal/desktop"),
+                              QStringLiteral("org.freedesktop.portal.Settings.SettingChanged"),
+                              QStringLiteral("string:org.kde.kdeglobals.General"),
+                              QStringLiteral("string:ColorScheme"),
+                              QStringLiteral("variant:string:") + QFileInfo(scheme).baseName()}) ==
+           0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(StartPalette)
 
 class PaletteTest : public QObject {
     Q_OBJECT
@@ -83,56 +118,118 @@ private slots:
     }
 
     void everyColouredTextKeepsItsContrast_data() {
-        QTest::addColumn<QPalette>("palette");
-        QTest::addColumn<bool>("light");
-        QTest::newRow("default light") << QPalette() << true;
-        QTest::newRow("Breeze Dark")
-            << desktopPalette({49, 54, 59}, {239, 240, 241}, {35, 38, 41}) << false;
+        QTest::addColumn<StartPalette>("start");
+        const bool desktopLight = qEnvironmentVariable("PLUHAR_DESKTOP_PALETTE") != "dark";
+        QTest::newRow("the desktop's") << StartPalette{std::nullopt, desktopLight};
+        QTest::newRow("Breeze Dark") << StartPalette{BreezeDark, false};
         QTest::newRow("Adwaita dark")
-            << desktopPalette({53, 53, 53}, {238, 238, 236}, {45, 45, 45}) << false;
+            << StartPalette{desktopPalette({53, 53, 53}, {238, 238, 236}, {45, 45, 45}), false};
         QTest::newRow("high contrast, light on black")
-            << desktopPalette(Qt::black, Qt::white, Qt::black) << false;
+            << StartPalette{desktopPalette(Qt::black, Qt::white, Qt::black), false};
         QTest::newRow("high contrast, black on white")
-            << desktopPalette(Qt::white, Qt::black, Qt::white) << false;
+            << StartPalette{desktopPalette(Qt::white, Qt::black, Qt::white), false};
     }
 
     void everyColouredTextKeepsItsContrast() {
-        QFETCH(QPalette, palette);
-        QFETCH(bool, light);
-        if (!light) {
-            QApplication::setPalette(palette);
+        QFETCH(StartPalette, start);
+        startUnder(start);
+        if (!start.Set && !start.Light) {
+            // A dark desktop's palette is dark here too: the platform theme gave it.
+            QVERIFY2(RelativeLuminance(Colour::BtnFace()) < 0.2,
+                     qPrintable(Colour::BtnFace().name()));
         }
-        Run = std::make_unique<ProgramRun>();
-        Run->EndSplash();
-        const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+        checkEveryText(start.Light);
+    }
 
-        TZadForm* task = ProgramRun::OpenTask(3);
-        PressOk(task, QStringLiteral("4"), QStringLiteral("1")); // a fourth vessel: the red line
-        QVERIFY(!task->Controls().Label7->text().isEmpty());
-        checkTexts({{task, task->Controls().Label7, Colour::Red, EmphasisedTextContrast},
-                    {task, task->Controls().Label12, Colour::Blue, OrdinaryTextContrast},
-                    {task, task->Controls().Label13, Colour::Blue, OrdinaryTextContrast}},
-                   light);
-        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+    // The desktop's palette changes once the windows are made, with texts in every window
+    // coloured for the palette before: each follows the new one.
+    void everyTextFollowsAPaletteChangedLater_data() {
+        QTest::addColumn<QPalette>("before");
+        QTest::addColumn<QPalette>("after");
+        QTest::addColumn<bool>("lightAfter");
+        QTest::newRow("light to Breeze Dark") << Light << BreezeDark << false;
+        QTest::newRow("Breeze Dark to light") << BreezeDark << Light << true;
+    }
 
-        std::vector<ColouredText> list;
-        for (int number = 1; number <= TaskCount; ++number) {
-            Form2->SetGrade(number, QStringLiteral("5"));
-            list.push_back(
-                {Form2, Form2->GradeBoxes().at(number - 1), Colour::Maroon, OrdinaryTextContrast});
+    void everyTextFollowsAPaletteChangedLater() {
+        QFETCH(QPalette, before);
+        QFETCH(QPalette, after);
+        QFETCH(bool, lightAfter);
+        startUnder({before, false});
+        checkEveryText(lightAfter, [&] { QApplication::setPalette(after); });
+    }
+
+    // KDE's colour settings switch the scheme of a running program: the desktop test starts
+    // under one scheme (with_kde_colours.sh) and names the other in PLUHAR_KDE_SCHEME_AFTER.
+    void everyTextFollowsKdeColourSettings() {
+        const QString after = qEnvironmentVariable("PLUHAR_KDE_SCHEME_AFTER");
+        if (after.isEmpty()) {
+            QSKIP("not on a KDE desktop with a session bus");
         }
-        list.push_back(
-            {Form2, Form2->Memo2->viewport(), windowText, OrdinaryTextContrast, QPalette::Text});
-        checkTexts(list, light);
-
-        Form3->Show();
-        checkTexts({{Form3, Form3->Label5, windowText, OrdinaryTextContrast},
-                    {Form3, Form3->Label6, windowText, OrdinaryTextContrast},
-                    {Form3, Form3->Label7, windowText, OrdinaryTextContrast}},
-                   light);
+        // From a dark scheme to a light one, or the other way round.
+        const bool lightAfter = qEnvironmentVariable("PLUHAR_DESKTOP_PALETTE") == "dark";
+        startUnder({});
+        // The windows learn of the new palette a moment after the application has it.
+        const QColor before = Form2->palette().color(QPalette::Window);
+        checkEveryText(lightAfter, [&] {
+            QVERIFY(switchKdeScheme(after));
+            QVERIFY2(
+                QTest::qWaitFor([&] { return Form2->palette().color(QPalette::Window) != before; }),
+                "the KDE platform theme did not take the new scheme");
+        });
     }
 
 private:
+    void startUnder(const StartPalette& start) {
+        if (start.Set) {
+            QApplication::setPalette(*start.Set);
+        }
+        Run = std::make_unique<ProgramRun>();
+        Run->EndSplash();
+    }
+
+    // Shows the red line in a task window and grades in the selection window; then, after
+    // `change` (the palette changing while the program runs), measures every coloured text of
+    // the three kinds of window and the ordinary ones that stand on the colours the program
+    // sets itself.
+    void checkEveryText(bool light, const std::function<void()>& change = {}) {
+        for (int number = 1; number <= TaskCount; ++number) {
+            Form2->SetGrade(number, QStringLiteral("5"));
+        }
+        TZadForm* task = ProgramRun::OpenTask(3);
+        PressOk(task, QStringLiteral("4"), QStringLiteral("1")); // a fourth vessel: the red line
+        QVERIFY(!task->Controls().Label7->text().isEmpty());
+        if (change) {
+            change();
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        const QColor windowText = Colour::WindowText();
+        const TZadControls& controls = task->Controls();
+        checkTexts({{task, controls.Label7, Colour::Red, EmphasisedTextContrast},
+                    {task, controls.Label12, Colour::Blue, OrdinaryTextContrast},
+                    {task, controls.Label13, Colour::Blue, OrdinaryTextContrast},
+                    {task, controls.Label1, windowText, OrdinaryTextContrast, true},
+                    {task, controls.Label4, windowText, OrdinaryTextContrast, true},
+                    {task, controls.Memo1->viewport(), windowText, OrdinaryTextContrast, true}},
+                   light);
+        QTest::mouseClick(controls.Button2, Qt::LeftButton);
+
+        std::vector<ColouredText> list;
+        for (QLabel* box : Form2->GradeBoxes()) {
+            list.push_back({Form2, box, Colour::Maroon, OrdinaryTextContrast});
+        }
+        list.push_back({Form2, Form2->Memo2->viewport(), windowText, OrdinaryTextContrast, true});
+        checkTexts(list, light);
+
+        Form3->Show();
+        checkTexts({{Form3, Form3->Label5, windowText, OrdinaryTextContrast, true},
+                    {Form3, Form3->Label6, windowText, OrdinaryTextContrast, true},
+                    {Form3, Form3->Label7, windowText, OrdinaryTextContrast, true}},
+                   light);
+    }
+
     void checkTexts(const std::vector<ColouredText>& texts, bool light) {
         Form* window = texts.front().Window;
         QVERIFY(!WindowManagerRuns() || AwaitFrame(window));
@@ -143,17 +240,22 @@ private:
                             text.Control->size() * ratio);
             const QString name = window->objectName() + '/' + text.Control->objectName();
             Measured measured;
-            // Until the window system has the window's frame with the text on it.
+            // Until the window system has the window's frame with the text on it, on the
+            // background the window draws it on now: after a change of palette, the window
+            // system shows the frame before for a moment.
             QVERIFY2(QTest::qWaitFor([&] {
                          const QImage shot =
                              window->screen()->grabWindow(window->winId()).toImage();
                          measured = measure(shot, box);
-                         return measured.Ratio > 1.0;
+                         const QImage drawn = window->grab().toImage();
+                         return measured.Ratio > 1.0 &&
+                                measured.Background == measure(drawn, box).Background;
                      }),
-                     qPrintable(name + ": no text on the screen"));
+                     qPrintable(name + ": not on the screen as the window draws it"));
             const QString figures = QStringLiteral("%1: %2 on %3, %4 : 1")
                                         .arg(name, measured.Ink.name(), measured.Background.name())
                                         .arg(measured.Ratio, 0, 'f', 2);
+            qInfo("%s", qPrintable(figures));
             QVERIFY2(measured.Ratio >= text.Minimum, qPrintable(figures));
             if (light) {
                 // Exactly the laid-out colour, which the screen shows as such where a stroke
@@ -162,8 +264,10 @@ private:
                                                      ? QPalette::Text
                                                      : QPalette::WindowText;
                 QVERIFY2(text.Control->palette().color(role) == text.LaidOut, qPrintable(figures));
-                QVERIFY2(ContrastRatio(measured.Ink, text.LaidOut) < 1.1, qPrintable(figures));
-            } else if (text.LaidOut.hslSaturation() > 0 && measured.Ink.hslSaturation() > 0) {
+                QVERIFY2(text.Ordinary || ContrastRatio(measured.Ink, text.LaidOut) < 1.1,
+                         qPrintable(figures));
+            } else if (!text.Ordinary && text.LaidOut.hslSaturation() > 0 &&
+                       measured.Ink.hslSaturation() > 0) {
                 const int apart = std::abs(measured.Ink.hslHue() - text.LaidOut.hslHue());
                 QVERIFY2(std::min(apart, 360 - apart) <= 3,
                          qPrintable(figures + ": not the laid-out hue"));
@@ -171,6 +275,9 @@ private:
         }
     }
 
+    // Qt's own light palette, which the windows were laid out for, whatever the desktop's is.
+    const QPalette Light = desktopPalette({239, 239, 239}, Qt::black, Qt::white);
+    const QPalette BreezeDark = desktopPalette({49, 54, 59}, {239, 240, 241}, {35, 38, 41});
     QPalette DefaultPalette;
     std::unique_ptr<ProgramRun> Run;
 };
