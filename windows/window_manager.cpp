@@ -17,12 +17,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
-#include <utility>
 #include <vector>
 #endif
 
@@ -188,9 +186,6 @@ std::string xWindowManagerName(const XServer& x) {
     return x.Property(*check, x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING")).value_or("");
 }
 
-// The windows that get the same frame: their title-bar flags, and whether their size is fixed.
-using FrameKind = std::pair<int, bool>;
-
 // How long a window manager that says it answers the question of a frame may take to answer.
 constexpr auto FrameAnswerBound = std::chrono::milliseconds(100);
 #endif
@@ -218,33 +213,20 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
     if (!answered) {
         return std::nullopt;
     }
-    // The frame follows the decorations the window asks for and whether it can be resized, not
-    // the window: the window manager is asked once for each such kind, the first time a window
-    // of that kind shows, and never waited for again.
-    const FrameKind kind{window->windowFlags().toInt(),
-                         window->minimumSize() == window->maximumSize()};
-    static std::map<FrameKind, std::optional<QMargins>> told;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    if (const auto known = told.find(kind); known != told.end()) {
-        return known->second;
-    }
     const xcb_atom_t extents = x->Atom("_NET_FRAME_EXTENTS");
     x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
     // The window manager sets the property when it has read the request, one round trip to it.
-    std::optional<QMargins> frame;
     const auto deadline = std::chrono::steady_clock::now() + FrameAnswerBound;
     do {
         const auto items = x->Items(id, extents, XCB_ATOM_CARDINAL);
         if (items.size() == 4) { // left, right, top, bottom
-            frame = QMargins(static_cast<int>(items[0]), static_cast<int>(items[2]),
-                             static_cast<int>(items[1]), static_cast<int>(items[3]));
-            break;
+            return QMargins(static_cast<int>(items[0]), static_cast<int>(items[2]),
+                            static_cast<int>(items[1]), static_cast<int>(items[3]));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     } while (std::chrono::steady_clock::now() < deadline);
-    // A window manager that did not answer in time for one window is not waited for again.
-    told.emplace(kind, frame);
-    return frame;
+    return std::nullopt;
 #else
     Q_UNUSED(window);
     return std::nullopt;

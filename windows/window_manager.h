@@ -22,9 +22,7 @@ traffic::RaisePolicy WindowManagerRaisePolicy();
 
 // The frame the window manager will draw around the hidden `window`, asked before it is mapped
 // (_NET_REQUEST_FRAME_EXTENTS), where the window manager says it supports the question and
-// answers it in time; nothing elsewhere. Asked once for all windows with the same title-bar
-// flags and the same fixedness of size, which get the same frame. Creates the window's native
-// window.
+// answers it in time; nothing elsewhere. Creates the window's native window.
 std::optional<QMargins> FrameBeforeMapping(QWidget* window);
 
 // Keeps the hidden `window` off the taskbar and the window switcher when it is mapped next.
