@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,6 +20,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <memory>
 
 namespace pluhar {
 
@@ -27,6 +29,27 @@ namespace {
 using traffic::Act;
 using traffic::Clock;
 
+// The toolkit reads a window's frame anew when the window manager reports it, but its widget
+// takes the frame over only when the window moves or is resized. A form hidden before its frame
+// came and shown again at the same place would count with the frame it had when hidden (none):
+// each report is handed on to the form, once the toolkit has read it.
+class FrameReports final : public QAbstractNativeEventFilter {
+public:
+    FrameReports() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~FrameReports() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    FrameReports(const FrameReports&) = delete;
+    FrameReports& operator=(const FrameReports&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
+            if (auto* form = qobject_cast<Form*>(QWidget::find(*window))) {
+                QTimer::singleShot(0, form, &Form::TakeOverFrame);
+            }
+        }
+        return false;
+    }
+};
+
 // The one traffic state of the program's forms, on the user-interface thread only, and the two
 // timers that feed it: the settling of the platform's reports and the expiry of requests.
 struct Layer {
@@ -34,6 +57,7 @@ struct Layer {
     bool PolicyChosen = false;
     QTimer* Settle = nullptr;
     QTimer* Expiry = nullptr;
+    std::unique_ptr<FrameReports> Frames;
 };
 
 Layer& layer() {
@@ -185,14 +209,20 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons, Taskba
     resize(Client->size());
 
     layer().State.Register(this);
+    if (!layer().Frames) {
+        layer().Frames = std::make_unique<FrameReports>();
+    }
     static const bool accessibleFrames = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessibleFrames);
 }
 
 Form::~Form() {
     layer().State.Forget(this);
-    if (!layer().State.Main() && layer().Settle) {
-        layer().Settle->stop();
+    if (!layer().State.Main()) {
+        if (layer().Settle) {
+            layer().Settle->stop();
+        }
+        layer().Frames.reset();
     }
 }
 
@@ -284,8 +314,29 @@ void Form::Unmap() {
 }
 
 Form::Standing Form::Now() const {
+    // The place and the frame as one report of the window system, which the toolkit's widget
+    // may not have taken over yet.
     const QWindow* window = windowHandle();
-    return {QRect(pos(), size()), window ? window->frameMargins() : QMargins()};
+    if (!window) {
+        return {QRect(pos(), size()), QMargins()};
+    }
+    return {QRect(window->framePosition(), size()), window->frameMargins()};
+}
+
+void Form::TakeOverFrame() {
+    QWindow* window = windowHandle();
+    if (!window || !isVisible()) {
+        return;
+    }
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins taken(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (window->frameMargins() != taken) {
+        // The widget takes its window's frame over at a move, here to where it stands.
+        QMoveEvent move(window->position(), window->position());
+        QCoreApplication::sendEvent(window, &move);
+    }
 }
 
 void Form::SetShown(bool shown) {

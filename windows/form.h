@@ -125,6 +125,10 @@ public:
     // How long the platform's reports of activation must be quiet before they count as settled.
     static constexpr int SettleMs = 150;
 
+    // Takes over the frame the window manager has reported for the form's window, where the
+    // toolkit has not passed it on to the form yet.
+    void TakeOverFrame();
+
 signals:
     // After each run of FormActivate: lets observers follow the activation rule.
     void Activated();

@@ -232,6 +232,29 @@ void KeepOffTaskbar(QWidget* window) {
 #endif
 }
 
+std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message) {
+#if PLUHAR_XCB
+    if (eventType != "xcb_generic_event_t") {
+        return std::nullopt;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+        return std::nullopt;
+    }
+    const XServer* x = XServer::Get();
+    static const xcb_atom_t extents = x ? x->Atom("_NET_FRAME_EXTENTS") : xcb_atom_t{XCB_ATOM_NONE};
+    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (extents == XCB_ATOM_NONE || change->atom != extents) {
+        return std::nullopt;
+    }
+    return change->window;
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+    return std::nullopt;
+#endif
+}
+
 bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
 #if PLUHAR_XCB
     if (eventType != "xcb_generic_event_t") {

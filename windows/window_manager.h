@@ -29,6 +29,10 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window);
 // Creates the window's native window.
 void KeepOffTaskbar(QWidget* window);
 
+// The native window whose frame the window manager has just told anew (_NET_FRAME_EXTENTS),
+// if a native event of the toolkit is such a report.
+std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message);
+
 // Whether a native event of the toolkit is a press of a mouse button or a key on one of the
 // program's windows.
 bool IsPressOnAWindow(const QByteArray& eventType, void* message);

@@ -149,6 +149,39 @@ private slots:
         QVERIFY2(!listStates.contains("SKIP_TASKBAR"), qPrintable(listStates));
     }
 
+    // A form hidden before the window manager framed it (the title screen gone in the turn it
+    // came), shown again, comes back framed, centred by its frame, and stays where it is
+    // through another hiding and showing.
+    void aFormHiddenBeforeItsFrameCameComesBackFramedInPlace() {
+        if (!WindowManagerRuns()) {
+            QSKIP("no window manager draws frames here");
+        }
+        ProgramRun run;
+        run.EndSplash();
+        // Once the window system has told all it had to of the title screen's short showing.
+        QVERIFY(SettleWindowSystem());
+        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        const auto place = [] {
+            QString text;
+            QDebug(&text) << Form3->frameGeometry() << Form3->geometry()
+                          << Form3->windowHandle()->frameMargins();
+            return text;
+        };
+        // The window manager may withdraw the frame of the first showing only now: the form
+        // counts as back once it stands framed and centred.
+        const auto framedInPlace = [&] {
+            return Form3->isVisible() && Framed(Form3) &&
+                   offCentre(Form3->frameGeometry(), desktop) <= 1;
+        };
+        Form3->Show();
+        QVERIFY2(Await(framedInPlace), qPrintable(place()));
+        const QRect client = Form3->geometry();
+        Form3->Hide();
+        Form3->Show();
+        QVERIFY2(Await(framedInPlace), qPrintable(place()));
+        QCOMPARE(Form3->geometry(), client);
+    }
+
     // A window maximised by the window manager, hidden and shown again, comes back at the
     // place it had before, unmaximised, with its whole frame on the screen.
     void aMaximisedWindowComesBackAtItsPlace() {
@@ -230,7 +263,8 @@ private slots:
             const auto centred = [box] {
                 return offCentre(box->frameGeometry(), box->screen()->availableGeometry());
             };
-            (void)QTest::qWaitFor([&] { return centred() <= 1; }, WindowManagerRuns() ? WaitBound : 0);
+            (void)QTest::qWaitFor([&] { return centred() <= 1; },
+                                  WindowManagerRuns() ? WaitBound : 0);
             offBy = centred();
         });
         ShowErrorDialog(nullptr, QStringLiteral("Пожалуйста, введите числа"));
