@@ -51,4 +51,23 @@ QColor ReadableColour(const QColor& text, const QColor& background, double minim
     }
 }
 
+QPalette WithReadableInactiveText(QPalette palette) {
+    struct TextOn {
+        QPalette::ColorRole Text;
+        QPalette::ColorRole Background;
+    };
+    for (const TextOn pair : {TextOn{QPalette::WindowText, QPalette::Window},
+                              TextOn{QPalette::Text, QPalette::Base},
+                              TextOn{QPalette::ButtonText, QPalette::Button}}) {
+        const QColor dimmed = palette.color(QPalette::Inactive, pair.Text);
+        const QColor background = palette.color(QPalette::Inactive, pair.Background);
+        if (ContrastRatio(dimmed, background) < OrdinaryTextContrast) {
+            palette.setColor(QPalette::Inactive, pair.Text,
+                             ReadableColour(palette.color(QPalette::Active, pair.Text), background,
+                                            OrdinaryTextContrast));
+        }
+    }
+    return palette;
+}
+
 } // namespace pluhar

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 namespace pluhar {
 
@@ -21,5 +22,11 @@ double ContrastRatio(const QColor& first, const QColor& second);
 // lightened on a dark background and darkened on a light one, just as far as ordinary text
 // needs (OrdinaryTextContrast, also where the minimum is lower).
 QColor ReadableColour(const QColor& text, const QColor& background, double minimum);
+
+// `palette` with the texts of an inactive window as readable as an active one's: a theme may
+// dim them below what ordinary text needs (Adwaita-Dark: 3.8 : 1), and a pupil reads a window
+// that has lost the focus to a box or another program just as well. Where the dimmed text has
+// its contrast, it is kept.
+QPalette WithReadableInactiveText(QPalette palette);
 
 } // namespace pluhar

@@ -2,6 +2,8 @@
 // The form layer: the platform's side of the traffic state, placement and the message boxes.
 #include "form.h"
 
+#include "look.h"
+
 #include "client_view.h"
 #include "window_manager.h"
 
@@ -202,6 +204,7 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons, Taskba
     Scroll->setWidget(Client);
     Scroll->viewport()->setAutoFillBackground(false);
     KeepClientInView(Scroll);
+    KeepInactiveTextReadable(this);
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -145,6 +145,19 @@ void FollowDesktopPalette(QWidget* widget, std::function<void()> apply) {
     new PaletteFollower(widget, std::move(apply));
 }
 
+void KeepInactiveTextReadable(QWidget* window) {
+    FollowDesktopPalette(window, [window] {
+        // Only the inactive texts: the window's other colours stay its own (the title screen's
+        // face) or the desktop's.
+        const QPalette readable = WithReadableInactiveText(QApplication::palette(window));
+        QPalette palette = window->palette();
+        for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(QPalette::Inactive, text, readable.color(QPalette::Inactive, text));
+        }
+        window->setPalette(palette);
+    });
+}
+
 void FollowWithTextColour(QWidget* widget, std::function<QColor(QPalette::ColorGroup)> colour) {
     FollowDesktopPalette(widget, [widget, colour = std::move(colour)] {
         QPalette palette = widget->palette();

@@ -64,6 +64,10 @@ void FollowWithTextColour(QWidget* widget, std::function<QColor(QPalette::ColorG
 // with its readable replacement (ReadableColour).
 void FollowWithReadableTextColour(QWidget* widget, const QColor& laidOut, double minimum);
 
+// The texts of `window` readable while it is inactive too (WithReadableInactiveText), following
+// the desktop's palette.
+void KeepInactiveTextReadable(QWidget* window);
+
 void SetTextColour(QWidget* widget, const QColor& colour);
 void SetFaceColour(QWidget* widget, const QColor& colour);
 

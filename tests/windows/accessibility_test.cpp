@@ -86,7 +86,7 @@ public:
     }
     // Waits, ten seconds at most, until `count` notifications have come.
     bool AwaitNotifications(qsizetype count) const {
-        return QTest::qWaitFor([&] { return Notifications().size() >= count; }, 10000);
+        return Await([&] { return Notifications().size() >= count; });
     }
     // Whether the focus moved after the last notification: its move would cut the news short.
     bool FocusMovedAfterTheNews() const {
@@ -311,7 +311,7 @@ private slots:
                      QStringLiteral("Задача 2. Оценка: 5. Задание окончено, кнопка OK отключена.")),
                  qPrintable(reader.Notifications().constFirst()));
         QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
-        QTRY_VERIFY(Form2->isActiveWindow());
+        AWAIT_VERIFY(Form2->isActiveWindow());
         QCoreApplication::processEvents(); // whatever the return would tell, once the list is
                                            // active
         QCOMPARE(reader.Notifications().size(), 1);
@@ -332,7 +332,7 @@ private slots:
         Type(task, QStringLiteral("\n"));
         QVERIFY(closer.Seen);
         QCOMPARE(FocusOf(task), task->Controls().Edit1);
-        QTRY_VERIFY(task->isActiveWindow());
+        AWAIT_VERIFY(task->isActiveWindow());
         QCoreApplication::processEvents(); // what an activation would tell
         QCOMPARE(reader.Notifications(), QStringList());
     }

@@ -179,7 +179,7 @@ private:
             ZadWindow(1)->Controls().Edit1->clear();
         }
         QWidget* window = target->window();
-        if (!QTest::qWaitForWindowExposed(window) || (WindowManagerRuns() && !AwaitFrame(window))) {
+        if (!QTest::qWaitForWindowExposed(window, WaitBound) || (WindowManagerRuns() && !AwaitFrame(window))) {
             return nullptr;
         }
         window->activateWindow();

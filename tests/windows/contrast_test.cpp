@@ -104,3 +104,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReadableCase{"red on red", QColor(255, 0, 0), QColor(255, 0, 0), 4.5, false}));
 
 } // namespace
+
+// A theme that dims an inactive window's text below what ordinary text needs has it brought
+// back to the active window's; where the dimmed text still reads, it is kept.
+TEST(InactiveText, IsAsReadableAsActiveText) {
+    struct Case {
+        const char* Theme;
+        QColor Active;
+        QColor Inactive;
+        QColor Face;
+        QColor Expected;
+    };
+    const Case cases[] = {
+        {"Adwaita-Dark", QColor(238, 238, 236), QColor(0x90, 0x90, 0x8f), AdwaitaDark,
+         QColor(238, 238, 236)},
+        {"default light", Qt::black, Qt::black, LightFace, Qt::black},
+        {"dimmed but readable", Qt::black, QColor(64, 64, 64), LightFace, QColor(64, 64, 64)},
+    };
+    for (const Case& row : cases) {
+        QPalette palette;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Window, row.Face);
+            palette.setColor(group, QPalette::Base, row.Face);
+            palette.setColor(group, QPalette::Button, row.Face);
+        }
+        for (QPalette::ColorRole text :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(QPalette::Active, text, row.Active);
+            palette.setColor(QPalette::Inactive, text, row.Inactive);
+        }
+        const QPalette readable = WithReadableInactiveText(palette);
+        for (QPalette::ColorRole text :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            EXPECT_EQ(readable.color(QPalette::Inactive, text), row.Expected) << row.Theme;
+            EXPECT_EQ(readable.color(QPalette::Active, text), row.Active) << row.Theme;
+        }
+    }
+}

@@ -112,7 +112,7 @@ private slots:
         for (Form* window : AllForms()) {
             window->Show();
             QVERIFY2(!WindowManagerRuns() || AwaitFrame(window), qPrintable(window->objectName()));
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(QTest::qWaitForWindowExposed(window, WaitBound));
             if (!fitsItsScreen(window)) {
                 // Where the screen is too small the form layer places and sizes the window
                 // within it; its tests check that.
@@ -123,7 +123,7 @@ private slots:
             auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
             // The scroll area lays itself out anew in the events that the window's last
             // resize has posted.
-            QVERIFY(QTest::qWaitFor([&] { return scroll->geometry() == window->rect(); }));
+            QVERIFY(Await([&] { return scroll->geometry() == window->rect(); }));
             QCoreApplication::sendPostedEvents();
             const QString place = where(window, scroll);
             QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(place));
@@ -162,10 +162,10 @@ private slots:
         // comes into view.
         for (Form* window : {static_cast<Form*>(Form2), static_cast<Form*>(Zad6)}) {
             window->Show();
-            QVERIFY2(!WindowManagerRuns() || AwaitFrame(window), qPrintable(QStringLiteral("%1 %2 frame %3,%4 %5x%6 geo %7,%8 %9x%10").arg(window->objectName()).arg(window->isVisible()).arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(window->geometry().x()).arg(window->geometry().y()).arg(window->geometry().width()).arg(window->geometry().height())));
+            QVERIFY2(!WindowManagerRuns() || AwaitFrame(window), qPrintable(window->objectName()));
             window->resize(window->client()->size() / 3);
             auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
-            QVERIFY(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->isVisible(); }));
+            QVERIFY(Await([&] { return scroll->verticalScrollBar()->isVisible(); }));
             int reached = 0;
             for (QWidget* control :
                  window->client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -187,7 +187,7 @@ private slots:
                     const QSize seen = (viewport & QRect(origin, control->size())).size();
                     return seen == control->size().boundedTo(viewport.size());
                 };
-                QVERIFY2(QTest::qWaitFor(inView), qPrintable(where(window, control)));
+                QVERIFY2(Await(inView), qPrintable(where(window, control)));
                 ++reached;
             }
             QVERIFY(reached >= 3);

@@ -174,7 +174,7 @@ private slots:
         checkEveryText(lightAfter, [&] {
             QVERIFY(switchKdeScheme(after));
             QVERIFY2(
-                QTest::qWaitFor([&] { return Form2->palette().color(QPalette::Window) != before; }),
+                Await([&] { return Form2->palette().color(QPalette::Window) != before; }),
                 "the KDE platform theme did not take the new scheme");
         });
     }
@@ -233,7 +233,7 @@ private:
     void checkTexts(const std::vector<ColouredText>& texts, bool light) {
         Form* window = texts.front().Window;
         QVERIFY(!WindowManagerRuns() || AwaitFrame(window));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, WaitBound));
         const qreal ratio = window->devicePixelRatio();
         for (const ColouredText& text : texts) {
             const QRect box(text.Control->mapTo(window, QPoint(0, 0)) * ratio,
@@ -243,7 +243,7 @@ private:
             // Until the window system has the window's frame with the text on it, on the
             // background the window draws it on now: after a change of palette, the window
             // system shows the frame before for a moment.
-            QVERIFY2(QTest::qWaitFor([&] {
+            QVERIFY2(Await([&] {
                          const QImage shot =
                              window->screen()->grabWindow(window->winId()).toImage();
                          measured = measure(shot, box);

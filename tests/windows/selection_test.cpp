@@ -161,7 +161,7 @@ private slots:
     // come, from "Выбор" or from an option button; Tab and Enter keep their meanings.
     void theArrowKeysCheckTheOptionButtonsInTurn() {
         Run->EndSplash();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         QCOMPARE(QApplication::focusWidget(), Form2->Button1);
         struct Step {
             Qt::Key Key;
@@ -207,7 +207,7 @@ private slots:
 
     void withNoneCheckedUpOnChooseComesToTheLastTask() {
         Run->EndSplash();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         // An arrow with a modifier checks nothing.
         QTest::keyClick(Form2->Button1, Qt::Key_Down, Qt::ControlModifier);
         for (QRadioButton* radio : Form2->RadioButtons()) {

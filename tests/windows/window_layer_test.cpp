@@ -141,7 +141,7 @@ private slots:
             QSKIP("the taskbar hints are X's");
         }
         ProgramRun run;
-        QVERIFY(QTest::qWaitForWindowExposed(Form3));
+        QVERIFY(QTest::qWaitForWindowExposed(Form3, WaitBound));
         const QString states = xTool("xprop", {"-id", windowId(Form3), "_NET_WM_STATE"});
         QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(states));
         QVERIFY2(states.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(states));
