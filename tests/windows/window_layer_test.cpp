@@ -107,14 +107,21 @@ private slots:
         }
         ProgramRun run;
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+        // The toolkit hears of a frame in more than one report (the window manager's own
+        // configure notice follows the X server's), and for a moment may place the window
+        // after the first of them alone; what counts is where the reports settle.
+        const auto centred = [&desktop](QWidget* window) {
+            return Await([&] {
+                return Framed(window) && offCentre(window->frameGeometry(), desktop) <= 1;
+            });
+        };
         for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
             QVERIFY(AwaitFrame(window));
-            QVERIFY2(offCentre(window->frameGeometry(), desktop) <= 1,
-                     qPrintable(window->objectName()));
+            QVERIFY2(centred(window), qPrintable(window->objectName()));
         }
         run.EndSplash();
         TZadForm* task = run.OpenTask(2);
-        QVERIFY2(offCentre(task->frameGeometry(), desktop) <= 1,
+        QVERIFY2(centred(task),
                  qPrintable(QStringLiteral("%1,%2").arg(task->x()).arg(task->y())));
         int boxOffCentre = -1;
         QString boxPlace;
