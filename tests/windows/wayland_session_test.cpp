@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program in a Wayland session whose X server is reachable: after the program's own choice
 // of platform it runs on X, and on the compositor's screen the title screen covers the list,
-// also when the list is activated during the splash period; the keyboard, pressed on the X
-// server, reaches the window the pupil works in, after a message box too, and a message box's
+// also when the list is activated during the splash period; keys pressed on weston's keyboard
+// reach the window the pupil works in, after a message box too, and a message box's
 // frame stands in the middle of the screen. Run it inside weston (in_weston.sh).
 #include "harness.h"
 #include "look.h"
@@ -275,10 +275,15 @@ private:
     xcb_window_t Root = 0;
 };
 
-// Presses `keys` on the X server's keyboard (xdotool's names, one press and release each), as
-// the pupil's hands do: they go where the X server has its input focus. Whether xdotool ran.
+// Presses `keys` (xdotool's names, one press and release each) on the keyboard weston reads,
+// that of the X server it runs in, as the pupil presses them: weston hands them to the window
+// it has focused, and Xwayland to its input focus. Whether xdotool ran.
 bool pressKeys(const QStringList& keys) {
     QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"),
+                       qEnvironmentVariable("PLUHAR_WESTON_KEYBOARD_DISPLAY"));
+    tool.setProcessEnvironment(environment);
     tool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
     if (!Await([&tool] { return tool.state() == QProcess::NotRunning; })) {
         tool.kill();
@@ -306,8 +311,8 @@ QByteArray rectangle(const QRect& r) {
 }
 
 // The "Error" box of task 1's OK pressed with both boxes empty, answered as the pupil answers
-// it: once the box has the keyboard, `whileOpen` runs, then Escape is pressed on the X
-// server's keyboard. Returns what went wrong, or "" when the box came, had the keyboard and
+// it: once the box has the keyboard, `whileOpen` runs, then Escape is pressed on
+// weston's keyboard. Returns what went wrong, or "" when the box came, had the keyboard and
 // went with the Escape key. A box that does not go is closed by the test, so that it fails
 // instead of hanging.
 QByteArray answerErrorBoxWithEscape(TZadForm* task, const std::function<void()>& whileOpen) {
@@ -328,7 +333,7 @@ QByteArray answerErrorBoxWithEscape(TZadForm* task, const std::function<void()>&
         } else if (whileOpen(), !pressKeys({QStringLiteral("Escape")})) {
             fault = "xdotool did not press Escape";
         } else if (!Await([box] { return !box->isVisible(); })) {
-            fault = "Escape pressed on the X server did not close the box: " + x.Report();
+            fault = "Escape pressed on weston's keyboard did not close the box: " + x.Report();
         }
         if (box->isVisible()) {
             box->reject();
@@ -348,6 +353,8 @@ private slots:
     void initTestCase() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), "not in a Wayland session");
         QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+        QVERIFY2(!qEnvironmentVariableIsEmpty("PLUHAR_WESTON_KEYBOARD_DISPLAY"),
+                 "no keyboard display: run it with in_weston.sh");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY2(!compositorScreen().isNull(), "weston-screenshooter gave no picture");
     }
@@ -407,7 +414,7 @@ private slots:
     }
 
     // When the title screen goes, weston gives the list the keyboard at once: it names the list
-    // active, and an arrow key pressed on the X server checks the first task.
+    // active, and an arrow key pressed on weston's keyboard checks the first task.
     void theListTakesTheKeyboardWhenTheTitleScreenGoes() {
         ProgramRun run;
         Form3->Timer1->start(HeldSplashPeriod);
@@ -464,8 +471,8 @@ private slots:
         QVERIFY2(centred, placement.constData());
     }
 
-    // After an "Error" box closed with Escape, the keys the pupil presses on the X server go
-    // into the task window's from and to boxes, and Enter makes the move.
+    // After an "Error" box closed with Escape, the keys the pupil presses go into the task
+    // window's from and to boxes, and Enter makes the move.
     void afterAnErrorBoxTheKeysGoToTheTaskWindow() {
         ProgramRun run;
         run.EndSplash();
