@@ -49,8 +49,10 @@ constexpr int WaitBound = 20'000; // ms
 
 // Runs the event loop until `condition` holds, the bound at most; whether it held.
 bool Await(const std::function<bool()>& condition);
-// QTRY_VERIFY and QTRY_COMPARE with the one bound.
+// QTRY_VERIFY, QTRY_VERIFY2 and QTRY_COMPARE with the one bound.
 #define AWAIT_VERIFY(expression) QTRY_VERIFY_WITH_TIMEOUT(expression, ::pluhar::harness::WaitBound)
+#define AWAIT_VERIFY2(expression, message)                                                         \
+    QTRY_VERIFY2_WITH_TIMEOUT(expression, message, ::pluhar::harness::WaitBound)
 #define AWAIT_COMPARE(actual, expected)                                                            \
     QTRY_COMPARE_WITH_TIMEOUT(actual, expected, ::pluhar::harness::WaitBound)
 

@@ -4,7 +4,8 @@
 # in a temporary folder. weston runs nested in an Xvfb of its own rather than on its headless
 # output, because only there it has a keyboard and a pointer, and so activates the windows it
 # maps or raises as on a desktop. The command sees WAYLAND_DISPLAY and DISPLAY (Xwayland's) as
-# in a desktop's Wayland session, and no platform chosen. Whatever happens, weston, the X
+# in a desktop's Wayland session, and no platform chosen; PLUHAR_WESTON_KEYBOARD_DISPLAY names
+# the Xvfb, whose keyboard is weston's. Whatever happens, weston, the X
 # servers and the folder are removed. Without weston, Xwayland or Xvfb the test is reported as
 # skipped (exit status 77).
 #   in_weston.sh COMMAND [ARGUMENT ...]     (the command is ended after PLUHAR_WESTON_TIMEOUT s)
@@ -97,7 +98,7 @@ fi
 # What the command keeps for a reader of its log goes where it was started.
 export PLUHAR_TEST_OUTPUT=$PWD
 cd "$folder" || exit 1
-WAYLAND_DISPLAY=$socket DISPLAY=$display timeout -k 5 "${PLUHAR_WESTON_TIMEOUT:-90}" "$@" &
+PLUHAR_WESTON_KEYBOARD_DISPLAY=:$outer WAYLAND_DISPLAY=$socket DISPLAY=$display timeout -k 5 "${PLUHAR_WESTON_TIMEOUT:-90}" "$@" &
 command_pid=$!
 wait "$command_pid"
 status=$?

@@ -1,18 +1,33 @@
 // SPDX-License-Identifier: MIT
 // The program in a Wayland session whose X server is reachable: after the program's own choice
 // of platform it runs on X, and on the compositor's screen the title screen covers the list,
-// also when the list is activated during the splash period. Run it inside weston (in_weston.sh).
+// also when the list is activated during the splash period; keys pressed on weston's keyboard
+// reach the window the pupil works in, after a message box too, and a message box's
+// frame stands in the middle of the screen. Run it inside weston (in_weston.sh).
 #include "harness.h"
 #include "look.h"
+#include "unit2.h"
 #include "unit3.h"
+#include "zadunit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QRadioButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QtGlobal>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace pluhar;
@@ -164,6 +179,171 @@ constexpr int WatchedAfterActivation = 3'000; // ms
 // test ends it when it has seen what it needs.
 constexpr int HeldSplashPeriod = 600'000; // ms
 
+// What the X window manager (weston's) has told the X server about the program's windows, read
+// over the program's own connection.
+class XView {
+public:
+    XView() {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        Connection = x11 ? x11->connection() : nullptr;
+        if (Connection) {
+            Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+        }
+    }
+
+    // The window _NET_ACTIVE_WINDOW names, 0 for none.
+    xcb_window_t Active() const {
+        const std::vector<uint32_t> items = Items(Root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW);
+        return items.size() == 1 ? items.front() : 0;
+    }
+
+    // Whether the window manager names `window` active and the toolkit has given it the keyboard.
+    bool HasKeyboard(const QWidget* window) const {
+        return Active() == window->winId() &&
+               QGuiApplication::focusWindow() == window->windowHandle();
+    }
+
+    // The frame the window manager has put the viewable `window` in: the window, a child of the
+    // root, that holds it, in root coordinates; nothing before the window manager has framed it.
+    // weston draws it with a shadow round its border, of the same width on every side, so
+    // centred by it is centred by the frame the pupil sees.
+    std::optional<QRect> Frame(const QWidget* window) const {
+        const auto id = static_cast<xcb_window_t>(window->winId());
+        auto* attributes = xcb_get_window_attributes_reply(
+            Connection, xcb_get_window_attributes(Connection, id), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        xcb_window_t frame = id;
+        for (;;) {
+            auto* tree =
+                xcb_query_tree_reply(Connection, xcb_query_tree(Connection, frame), nullptr);
+            const xcb_window_t parent = tree ? tree->parent : Root;
+            std::free(tree);
+            if (parent == Root) {
+                break;
+            }
+            frame = parent;
+        }
+        auto* geometry =
+            xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, frame), nullptr);
+        std::optional<QRect> drawn;
+        if (viewable && frame != id && geometry) {
+            drawn = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                          geometry->height + 2 * geometry->border_width);
+        }
+        std::free(geometry);
+        return drawn;
+    }
+
+    // Which of the program's windows `id` is, for a failure's message.
+    static QByteArray Name(xcb_window_t id) {
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->internalWinId() == id) {
+                return window->objectName().toUtf8() + (window->isVisible() ? "" : " (hidden)");
+            }
+        }
+        return id == 0 ? "none" : "0x" + QByteArray::number(id, 16);
+    }
+
+    // The window manager's active window and the toolkit's keyboard, for a failure's message.
+    QByteArray Report() const {
+        const QWindow* focus = QGuiApplication::focusWindow();
+        return "_NET_ACTIVE_WINDOW names " + Name(Active()) + ", the keyboard is in " +
+               (focus ? Name(static_cast<xcb_window_t>(focus->winId())) : QByteArray("none"));
+    }
+
+private:
+    std::vector<uint32_t> Items(xcb_window_t window, const char* name, xcb_atom_t type) const {
+        auto* atom = xcb_intern_atom_reply(
+            Connection, xcb_intern_atom(Connection, 0, std::strlen(name), name), nullptr);
+        auto* reply =
+            atom ? xcb_get_property_reply(
+                       Connection, xcb_get_property(Connection, 0, window, atom->atom, type, 0, 16),
+                       nullptr)
+                 : nullptr;
+        std::vector<uint32_t> items;
+        if (reply && reply->type == type && reply->format == 32) {
+            const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            items.assign(values, values + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        std::free(atom);
+        return items;
+    }
+
+    xcb_connection_t* Connection = nullptr;
+    xcb_window_t Root = 0;
+};
+
+// Presses `keys` (xdotool's names, one press and release each) on the keyboard weston reads,
+// that of the X server it runs in, as the pupil presses them: weston hands them to the window
+// it has focused, and Xwayland to its input focus. Whether xdotool ran.
+bool pressKeys(const QStringList& keys) {
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"),
+                       qEnvironmentVariable("PLUHAR_WESTON_KEYBOARD_DISPLAY"));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys);
+    if (!Await([&tool] { return tool.state() == QProcess::NotRunning; })) {
+        tool.kill();
+        tool.waitForFinished();
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// How far the centre of `frame` lies from the centre of `area`, on either axis; a half pixel
+// of an odd difference is no error.
+int offCentre(const QRect& frame, const QRect& area) {
+    const int dx = (frame.left() * 2 + frame.width()) - (area.left() * 2 + area.width());
+    const int dy = (frame.top() * 2 + frame.height()) - (area.top() * 2 + area.height());
+    return std::max(std::abs(dx), std::abs(dy)) / 2;
+}
+
+QByteArray rectangle(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toUtf8();
+}
+
+// The "Error" box of task 1's OK pressed with both boxes empty, answered as the pupil answers
+// it: once the box has the keyboard, `whileOpen` runs, then Escape is pressed on
+// weston's keyboard. Returns what went wrong, or "" when the box came, had the keyboard and
+// went with the Escape key. A box that does not go is closed by the test, so that it fails
+// instead of hanging.
+QByteArray answerErrorBoxWithEscape(TZadForm* task, const std::function<void()>& whileOpen) {
+    QByteArray fault = "no message box came";
+    const XView x;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            return;
+        }
+        poll.stop();
+        fault.clear();
+        if (box->windowTitle() != QLatin1String("Error")) {
+            fault = "the box is titled " + box->windowTitle().toUtf8();
+        } else if (!Await([&] { return x.HasKeyboard(box); })) {
+            fault = "the box never had the keyboard: " + x.Report();
+        } else if (whileOpen(), !pressKeys({QStringLiteral("Escape")})) {
+            fault = "xdotool did not press Escape";
+        } else if (!Await([box] { return !box->isVisible(); })) {
+            fault = "Escape pressed on weston's keyboard did not close the box: " + x.Report();
+        }
+        if (box->isVisible()) {
+            box->reject();
+        }
+    });
+    poll.start(5);
+    PressOk(task, QString(), QString());
+    return fault;
+}
+
 } // namespace
 
 class WaylandSessionTest : public QObject {
@@ -173,6 +353,8 @@ private slots:
     void initTestCase() {
         QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), "not in a Wayland session");
         QVERIFY(!qEnvironmentVariableIsEmpty("DISPLAY"));
+        QVERIFY2(!qEnvironmentVariableIsEmpty("PLUHAR_WESTON_KEYBOARD_DISPLAY"),
+                 "no keyboard display: run it with in_weston.sh");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY2(!compositorScreen().isNull(), "weston-screenshooter gave no picture");
     }
@@ -229,6 +411,93 @@ private slots:
         }
         AWAIT_COMPARE(QGuiApplication::focusWindow(), Form2->windowHandle());
         QCOMPARE(Form::LastFocused(), Form2);
+    }
+
+    // When the title screen goes, weston gives the list the keyboard at once: it names the list
+    // active, and an arrow key pressed on weston's keyboard checks the first task.
+    void theListTakesTheKeyboardWhenTheTitleScreenGoes() {
+        ProgramRun run;
+        Form3->Timer1->start(HeldSplashPeriod);
+        const XView x;
+        QVERIFY(QTest::qWaitForWindowExposed(Form3, WaitBound));
+        AWAIT_VERIFY2(x.HasKeyboard(Form3), x.Report().constData());
+        QVERIFY(SettleWindowSystem());
+        AWAIT_VERIFY(!Form::RequestsPending());
+
+        QElapsedTimer sinceGone;
+        sinceGone.start();
+        run.EndSplash();
+        QVERIFY(!Form3->isVisible());
+        // The list is active once the window manager has answered the layer's own steps, with
+        // no second attempt of the layer's: before its requests are forgotten.
+        AWAIT_VERIFY2(x.HasKeyboard(Form2) || !Form::RequestsPending(), x.Report().constData());
+        QVERIFY2(x.HasKeyboard(Form2), x.Report().constData());
+        qInfo("the list had the keyboard %lld ms after the title screen went", sinceGone.elapsed());
+        QCOMPARE(Form::LastFocused(), Form2);
+
+        QVERIFY(pressKeys({QStringLiteral("Down")}));
+        AWAIT_VERIFY2(Form2->RadioButton1->isChecked(), x.Report().constData());
+    }
+
+    // An "Error" box stands where it was placed: its frame, as weston draws it, in the middle
+    // of the screen.
+    void anErrorBoxStandsInTheMiddleOfTheScreen() {
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(1);
+        const XView x;
+        AWAIT_VERIFY2(x.HasKeyboard(task), x.Report().constData());
+        QByteArray placement = "the box never had a frame";
+        bool centred = false;
+        const QByteArray fault = answerErrorBoxWithEscape(task, [&] {
+            auto* box = QApplication::activeModalWidget();
+            const QRect screen = box->screen()->geometry();
+            // weston frames a window some time after mapping it, and places it then.
+            centred = Await([&] {
+                const std::optional<QRect> frame = x.Frame(box);
+                if (frame) {
+                    placement =
+                        "frame " + rectangle(*frame) + " on the screen " + rectangle(screen);
+                }
+                return frame && offCentre(*frame, screen) <= 1;
+            });
+        });
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        // weston's window manager takes a window's place from where it was made or last moved
+        // itself before the mapping; it answers the box's own move before its mapping with a
+        // place of its own, so the box, made before its size is known, is placed by weston.
+        QEXPECT_FAIL("", "weston places the box itself: it keeps no move asked before mapping",
+                     Continue);
+        QVERIFY2(centred, placement.constData());
+    }
+
+    // After an "Error" box closed with Escape, the keys the pupil presses go into the task
+    // window's from and to boxes, and Enter makes the move.
+    void afterAnErrorBoxTheKeysGoToTheTaskWindow() {
+        ProgramRun run;
+        run.EndSplash();
+        TZadForm* task = run.OpenTask(1);
+        const XView x;
+        AWAIT_VERIFY2(x.HasKeyboard(task), x.Report().constData());
+        const QByteArray fault = answerErrorBoxWithEscape(task, [] {});
+        QVERIFY2(fault.isEmpty(), fault.constData());
+        AWAIT_VERIFY2(x.HasKeyboard(task), x.Report().constData());
+        QVERIFY(Form::LastFocused() == task);
+
+        QStringList from;
+        QStringList to;
+        connect(task->Controls().Edit1, &QLineEdit::textChanged, this,
+                [&from](const QString& text) { from << text; });
+        connect(task->Controls().Edit2, &QLineEdit::textChanged, this,
+                [&to](const QString& text) { to << text; });
+        QVERIFY(pressKeys({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Return")}));
+        AWAIT_VERIFY2(LogLines(task).size() == 1,
+                      (x.Report() + ", from box: " + from.join('|').toUtf8() +
+                       ", to box: " + to.join('|').toUtf8())
+                          .constData());
+        QCOMPARE(LogLines(task), QStringList{"1).   1 - 2"});
+        QCOMPARE(from.value(0), QStringLiteral("1"));
+        QCOMPARE(to.value(0), QStringLiteral("2"));
     }
 };
 
