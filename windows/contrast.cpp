@@ -56,9 +56,9 @@ QPalette WithReadableInactiveText(QPalette palette) {
         QPalette::ColorRole Text;
         QPalette::ColorRole Background;
     };
-    for (const TextOn pair : {TextOn{QPalette::WindowText, QPalette::Window},
-                              TextOn{QPalette::Text, QPalette::Base},
-                              TextOn{QPalette::ButtonText, QPalette::Button}}) {
+    for (const TextOn pair :
+         {TextOn{QPalette::WindowText, QPalette::Window}, TextOn{QPalette::Text, QPalette::Base},
+          TextOn{QPalette::ButtonText, QPalette::Button}}) {
         const QColor dimmed = palette.color(QPalette::Inactive, pair.Text);
         const QColor background = palette.color(QPalette::Inactive, pair.Background);
         if (ContrastRatio(dimmed, background) < OrdinaryTextContrast) {

@@ -151,7 +151,8 @@ void KeepInactiveTextReadable(QWidget* window) {
         // face) or the desktop's.
         const QPalette readable = WithReadableInactiveText(QApplication::palette(window));
         QPalette palette = window->palette();
-        for (QPalette::ColorRole text : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        for (QPalette::ColorRole text :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
             palette.setColor(QPalette::Inactive, text, readable.color(QPalette::Inactive, text));
         }
         window->setPalette(palette);

@@ -93,8 +93,8 @@ TForm2::TForm2()
         if (row == 0) {
             Button1 = MakeButton(area, "Button1", {296, 496, 75, 25}, QStringLiteral("Выбор"));
         }
-        memos[row] = MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo, {},
-                              Colour::MenuBar);
+        memos[row] =
+            MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo, {}, Colour::MenuBar);
         memos[row]->setAccessibleName(QStringLiteral("Условие задачи %1").arg(row + 1));
     }
     std::array<QLabel*, TaskCount> panels{};

@@ -179,7 +179,8 @@ private:
             ZadWindow(1)->Controls().Edit1->clear();
         }
         QWidget* window = target->window();
-        if (!QTest::qWaitForWindowExposed(window, WaitBound) || (WindowManagerRuns() && !AwaitFrame(window))) {
+        if (!QTest::qWaitForWindowExposed(window, WaitBound) ||
+            (WindowManagerRuns() && !AwaitFrame(window))) {
             return nullptr;
         }
         window->activateWindow();
@@ -191,7 +192,7 @@ private:
             memo->moveCursor(QTextCursor::End);
         }
         return QTest::qWaitFor([target] { return target->hasFocus(); }, WaitBound) ? target
-                                                                                        : nullptr;
+                                                                                   : nullptr;
     }
 
     void Paste(QWidget* target, Way way) {
@@ -214,16 +215,16 @@ private:
                              menu ? QStringLiteral("3") : QStringLiteral("2")}));
             if (menu) {
                 // The menu opens without the clipboard's text and offers no Paste.
-                QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget(); },
-                                        WaitBound));
+                QVERIFY(
+                    QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, WaitBound));
                 auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 QVERIFY(popup);
                 auto* paste = popup->findChild<QAction*>(QStringLiteral("edit-paste"));
                 QVERIFY(paste);
                 QVERIFY(!paste->isEnabled());
                 QVERIFY(runTool({QStringLiteral("key"), QStringLiteral("Escape")}));
-                QVERIFY(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); },
-                                        WaitBound));
+                QVERIFY(
+                    QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, WaitBound));
             }
             break;
         }

@@ -173,9 +173,8 @@ private slots:
         const QColor before = Form2->palette().color(QPalette::Window);
         checkEveryText(lightAfter, [&] {
             QVERIFY(switchKdeScheme(after));
-            QVERIFY2(
-                Await([&] { return Form2->palette().color(QPalette::Window) != before; }),
-                "the KDE platform theme did not take the new scheme");
+            QVERIFY2(Await([&] { return Form2->palette().color(QPalette::Window) != before; }),
+                     "the KDE platform theme did not take the new scheme");
         });
     }
 

@@ -111,9 +111,8 @@ private slots:
         // configure notice follows the X server's), and for a moment may place the window
         // after the first of them alone; what counts is where the reports settle.
         const auto centred = [&desktop](QWidget* window) {
-            return Await([&] {
-                return Framed(window) && offCentre(window->frameGeometry(), desktop) <= 1;
-            });
+            return Await(
+                [&] { return Framed(window) && offCentre(window->frameGeometry(), desktop) <= 1; });
         };
         for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
             QVERIFY(AwaitFrame(window));
@@ -121,8 +120,7 @@ private slots:
         }
         run.EndSplash();
         TZadForm* task = run.OpenTask(2);
-        QVERIFY2(centred(task),
-                 qPrintable(QStringLiteral("%1,%2").arg(task->x()).arg(task->y())));
+        QVERIFY2(centred(task), qPrintable(QStringLiteral("%1,%2").arg(task->x()).arg(task->y())));
         int boxOffCentre = -1;
         QString boxPlace;
         BoxCloser closer(BoxCloser::Way::OkButton, [&] {
