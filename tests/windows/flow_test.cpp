@@ -309,17 +309,20 @@ private slots:
         const auto centred = [&](const Form* form) {
             return CentredPosition(form->size().grownBy(form->PlacementFrame()), desktop);
         };
+        // The toolkit hears of a window's place in more than one report as a window manager
+        // takes the window in, and may hold it at the frame's corner for a moment in between:
+        // where the reports settle is what counts.
         QVERIFY(!WindowManagerRuns() || AwaitFrame(Form2));
-        QCOMPARE(Form2->pos(), centred(Form2));
+        AWAIT_COMPARE(Form2->pos(), centred(Form2));
         TZadForm* task = run.OpenTask(1);
-        QCOMPARE(task->pos(), centred(task));
+        AWAIT_COMPARE(task->pos(), centred(task));
         task->move(40, 50);
         QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         Form2->move(70, 20);
         QTest::mouseClick(Form2->Button1, Qt::LeftButton);
-        QCOMPARE(task->pos(), QPoint(40, 50));
+        AWAIT_COMPARE(task->pos(), QPoint(40, 50));
         QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
-        QCOMPARE(Form2->pos(), QPoint(70, 20));
+        AWAIT_COMPARE(Form2->pos(), QPoint(70, 20));
     }
 
     void framesCaptionsAndTitleButtons() {

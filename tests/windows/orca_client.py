@@ -7,6 +7,7 @@
 # once and last, the grade is told back in the list and on the option button, and Orca logs no
 # error from the program's events. Exits 77 (skipped) where Orca is not installed.
 #   orca_client.py PROGRAM, on the desktop of x_desktop.sh --accessibility
+import fcntl
 import json
 import os
 import pty
@@ -15,6 +16,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import tty
@@ -88,13 +90,30 @@ class OrcaLog:
         return spoken
 
 
-def wait_for(what, condition):
-    while time.monotonic() < deadline:
+def wait_for(what, condition, seconds=None):
+    """Waits for `condition`, until the test's deadline or for `seconds` where given."""
+    until = deadline if seconds is None else min(deadline, time.monotonic() + seconds)
+    while time.monotonic() < until:
         found = condition()
         if found:
             return found
         time.sleep(0.05)
-    raise TimeoutError(f"no {what} within the test's {TOTAL_SECONDS:.0f} s")
+    bound = f"{seconds:.0f} s" if seconds is not None else f"the test's {TOTAL_SECONDS:.0f} s"
+    raise TimeoutError(f"no {what} within {bound}")
+
+
+def take_turn(lock_file):
+    try:
+        fcntl.flock(lock_file, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return True
+    except BlockingIOError:
+        return False
+
+
+def other_orcas():
+    """Whether an Orca of this user runs, as Orca itself asks before it starts."""
+    return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                          capture_output=True).returncode == 0
 
 
 def window_shown(name_pattern):
@@ -187,6 +206,15 @@ def check(log):
 def main():
     if not shutil.which("orca"):
         print("SKIPPED: Orca is not installed (scripts/install-deps installs it on Debian)")
+        return 77
+    # Orca refuses to start while another Orca of the same user runs: tests that run at the same
+    # time take turns, and a screen reader the user has on leaves the test nothing to check.
+    turn = open(os.path.join(tempfile.gettempdir(), f"pluhar-orca-test-{os.getuid()}.lock"), "w")
+    wait_for("turn after another Orca test", lambda: take_turn(turn))
+    try:
+        wait_for("end of the previous test's Orca", lambda: not other_orcas(), seconds=10)
+    except TimeoutError:
+        print("SKIPPED: another Orca of this user is running; the test needs Orca to itself")
         return 77
     log = OrcaLog()
     # In this script's process group, so that the time limit around it ends Orca too.
