@@ -99,6 +99,16 @@ bool listInView(const Look& look) {
     return look.List > InViewShare;
 }
 
+// A rectangle as the failure messages show it.
+QByteArray rectangle(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toUtf8();
+}
+
 // Watches the list's place on the compositor's screen. A failed expectation names what the
 // screen showed meanwhile and leaves the last picture beside the test's log, as the reason lies
 // in the compositor's stacking, which the program cannot see.
@@ -137,7 +147,7 @@ public:
             return QByteArray::number(look.Splash, 'f', 2) + "/" +
                    QByteArray::number(look.List, 'f', 2);
         };
-        QByteArray text = "the list's place " + Rectangle(Area) +
+        QByteArray text = "the list's place " + rectangle(Area) +
                           " showed (ms: title screen's share / list's share):";
         for (std::size_t first = 0; first < Looks.size();) {
             std::size_t last = first;
@@ -152,15 +162,6 @@ public:
     }
 
 private:
-    static QByteArray Rectangle(const QRect& r) {
-        return QStringLiteral("%1,%2 %3x%4")
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height())
-            .toUtf8();
-    }
-
     const Look& Take() {
         Last = compositorScreen();
         Looks.push_back(lookAt(Last, Area, Since.elapsed()));
@@ -299,15 +300,6 @@ int offCentre(const QRect& frame, const QRect& area) {
     const int dx = (frame.left() * 2 + frame.width()) - (area.left() * 2 + area.width());
     const int dy = (frame.top() * 2 + frame.height()) - (area.top() * 2 + area.height());
     return std::max(std::abs(dx), std::abs(dy)) / 2;
-}
-
-QByteArray rectangle(const QRect& r) {
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height())
-        .toUtf8();
 }
 
 // The "Error" box of task 1's OK pressed with both boxes empty, answered as the pupil answers
