@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdlib>
 
 #if PLUHAR_XCB
@@ -154,6 +155,13 @@ bool SettleWindowSystem() {
 
 bool WindowManagerRuns() {
     return !qEnvironmentVariableIsEmpty("PLUHAR_WINDOW_MANAGER");
+}
+
+int OffCentre(const QRect& frame, const QRect& area) {
+    // Twice the centres, so that the halves are whole.
+    const int dx = (frame.left() * 2 + frame.width()) - (area.left() * 2 + area.width());
+    const int dy = (frame.top() * 2 + frame.height()) - (area.top() * 2 + area.height());
+    return std::max(std::abs(dx), std::abs(dy)) / 2;
 }
 
 bool Framed(const QWidget* window) {

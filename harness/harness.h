@@ -9,6 +9,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -66,6 +67,9 @@ bool SettleWindowSystem();
 // Whether the tests run under a window manager, which frames the windows some time after they
 // are shown (PLUHAR_WINDOW_MANAGER names it; tests/windows/x_desktop.sh sets it).
 bool WindowManagerRuns();
+// How far the centre of `frame` lies from the centre of `area`, in pixels on the farther axis;
+// half a pixel of an odd difference counts as none.
+int OffCentre(const QRect& frame, const QRect& area);
 // Whether the window system has drawn a frame around `window`.
 bool Framed(const QWidget* window);
 // Waits until `window` is shown and, where a window manager runs, framed.

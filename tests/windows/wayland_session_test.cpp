@@ -294,14 +294,6 @@ bool pressKeys(const QStringList& keys) {
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-// How far the centre of `frame` lies from the centre of `area`, on either axis; a half pixel
-// of an odd difference is no error.
-int offCentre(const QRect& frame, const QRect& area) {
-    const int dx = (frame.left() * 2 + frame.width()) - (area.left() * 2 + area.width());
-    const int dy = (frame.top() * 2 + frame.height()) - (area.top() * 2 + area.height());
-    return std::max(std::abs(dx), std::abs(dy)) / 2;
-}
-
 // The "Error" box of task 1's OK pressed with both boxes empty, answered as the pupil answers
 // it: once the box has the keyboard, `whileOpen` runs, then Escape is pressed on
 // weston's keyboard. Returns what went wrong, or "" when the box came, had the keyboard and
@@ -451,7 +443,7 @@ private slots:
                     placement =
                         "frame " + rectangle(*frame) + " on the screen " + rectangle(screen);
                 }
-                return frame && offCentre(*frame, screen) <= 1;
+                return frame && OffCentre(*frame, screen) <= 1;
             });
         });
         QVERIFY2(fault.isEmpty(), fault.constData());

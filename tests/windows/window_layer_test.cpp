@@ -31,14 +31,6 @@ QRect available() {
     return QGuiApplication::primaryScreen()->availableVirtualGeometry();
 }
 
-// How far the centre of `frame` lies from the centre of `area`, on either axis.
-int offCentre(const QRect& frame, const QRect& area) {
-    // Twice the centres, so that a half pixel of an odd difference is no error.
-    const int dx = (frame.left() * 2 + frame.width()) - (area.left() * 2 + area.width());
-    const int dy = (frame.top() * 2 + frame.height()) - (area.top() * 2 + area.height());
-    return std::max(std::abs(dx), std::abs(dy)) / 2;
-}
-
 // What an X tool prints, or "" where it could not run.
 QString xTool(const QString& tool, const QStringList& arguments) {
     QProcess process;
@@ -112,7 +104,7 @@ private slots:
         // after the first of them alone; what counts is where the reports settle.
         const auto centred = [&desktop](QWidget* window) {
             return Await(
-                [&] { return Framed(window) && offCentre(window->frameGeometry(), desktop) <= 1; });
+                [&] { return Framed(window) && OffCentre(window->frameGeometry(), desktop) <= 1; });
         };
         for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
             QVERIFY(AwaitFrame(window));
@@ -127,10 +119,10 @@ private slots:
             auto* box = qobject_cast<QWidget*>(QApplication::activeModalWidget());
             (void)QTest::qWaitFor(
                 [&] {
-                    return offCentre(box->frameGeometry(), box->screen()->availableGeometry()) <= 1;
+                    return OffCentre(box->frameGeometry(), box->screen()->availableGeometry()) <= 1;
                 },
                 WaitBound);
-            boxOffCentre = offCentre(box->frameGeometry(), box->screen()->availableGeometry());
+            boxOffCentre = OffCentre(box->frameGeometry(), box->screen()->availableGeometry());
             QDebug(&boxPlace) << box->frameGeometry() << box->geometry()
                               << box->screen()->availableGeometry();
         });
@@ -176,7 +168,7 @@ private slots:
         // counts as back once it stands framed and centred.
         const auto framedInPlace = [&] {
             return Form3->isVisible() && Framed(Form3) &&
-                   offCentre(Form3->frameGeometry(), desktop) <= 1;
+                   OffCentre(Form3->frameGeometry(), desktop) <= 1;
         };
         Form3->Show();
         QVERIFY2(Await(framedInPlace), qPrintable(place()));
@@ -266,7 +258,7 @@ private slots:
             box->setText(box->text() + QStringLiteral("\nеще одна строка\nи ещё одна"));
             (void)QTest::qWaitFor([&] { return box->height() > before; }, WaitBound);
             const auto centred = [box] {
-                return offCentre(box->frameGeometry(), box->screen()->availableGeometry());
+                return OffCentre(box->frameGeometry(), box->screen()->availableGeometry());
             };
             (void)QTest::qWaitFor([&] { return centred() <= 1; },
                                   WindowManagerRuns() ? WaitBound : 0);
