@@ -16,13 +16,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 using namespace pluhar;
@@ -46,34 +41,6 @@ QString xTool(const QString& tool, const QStringList& arguments) {
 
 QString windowId(const QWidget* window) {
     return QString::number(window->winId());
-}
-
-// The window manager's maximise or its restore, asked from outside the program as a pager or a
-// double click on the title bar has it (a _NET_WM_STATE message to the root window).
-void askMaximised(QWidget* window, bool maximised) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return found;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = atom("_NET_WM_STATE");
-    event.data.data32[0] = maximised ? 1 : 0; // add or remove
-    event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    event.data.data32[3] = 2; // from a pager
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
 }
 
 // Which window the pupil maximises before leaving it and coming back to it.
@@ -229,7 +196,7 @@ private slots:
         const auto onScreen = [&] {
             return available().contains(window->geometry().marginsAdded(frame));
         };
-        askMaximised(window, true);
+        AskMaximised(window, true);
         // As a pupil's presses come, each once the window system has done with the last.
         AWAIT_VERIFY(window->isMaximized() && window->width() > normal.width() &&
                      window->frameGeometry().topLeft() == available().topLeft());
@@ -241,7 +208,7 @@ private slots:
         // Whatever the window came back as, the window manager has said so: its state agrees
         // with its size.
         AWAIT_VERIFY(window->isMaximized() == (window->width() > normal.width()));
-        askMaximised(window, false);
+        AskMaximised(window, false);
         const auto place = [&] {
             QString text;
             QDebug(&text) << window->geometry() << "maximised" << window->isMaximized() << "before"
