@@ -235,8 +235,12 @@ private slots:
         BoxCloser closer(BoxCloser::Way::OkButton, [&] {
             seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(AwaitFrame(seen));
+            // The window manager minimises only a window it has taken in, which it may not
+            // have yet when the toolkit has heard of the frame it will draw.
+            QVERIFY(SettleWindowManager());
             xTool("xdotool", {"windowminimize", windowId(seen)});
-            if (!QTest::qWaitFor([&] { return seen->isMinimized(); }, WaitBound)) {
+            QVERIFY(SettleWindowManager());
+            if (!seen->isMinimized()) {
                 // The window manager kept to the box's hints: it stays in front.
                 cameBack = seen->windowHandle()->isExposed();
                 return;
