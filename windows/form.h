@@ -123,6 +123,9 @@ public:
     static bool RequestsPending();
 
     // How long the platform's reports of activation must be quiet before they count as settled.
+    // A window manager's late grant of an older request of the layer's and the pupil's own
+    // activation of that form reach the program as the same reports; only whether the grant
+    // of the later request follows tells them apart.
     static constexpr int SettleMs = 150;
 
     // Takes over the frame the window manager has reported for the form's window, where the

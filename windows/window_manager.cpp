@@ -192,6 +192,15 @@ traffic::RaisePolicy WindowManagerRaisePolicy() {
 #endif
 }
 
+bool WindowManagerFrames() {
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    return x && x->CheckWindow();
+#else
+    return false;
+#endif
+}
+
 std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();

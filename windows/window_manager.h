@@ -20,6 +20,10 @@ namespace pluhar {
 // request.
 traffic::RaisePolicy WindowManagerRaisePolicy();
 
+// Whether an X window manager runs, which frames the program's windows (it names itself on the
+// root window). Elsewhere the platform frames them and the toolkit tells their frames.
+bool WindowManagerFrames();
+
 // The frame the window manager will draw around the hidden `window`, asked before it is mapped
 // (_NET_REQUEST_FRAME_EXTENTS), where the window manager says it supports the question and
 // answers it in time; nothing elsewhere. Creates the window's native window.
