@@ -37,6 +37,10 @@ void KeepOffTaskbar(QWidget* window);
 // if a native event of the toolkit is such a report.
 std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message);
 
+// The native window a mouse button was pressed on or a touch began on, if a native event of the
+// toolkit is such a press.
+std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message);
+
 // Whether a native event of the toolkit is a press of a mouse button or a key on one of the
 // program's windows.
 bool IsPressOnAWindow(const QByteArray& eventType, void* message);
