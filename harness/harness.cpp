@@ -161,8 +161,13 @@ bool WindowManagerRuns() {
 std::optional<QString> RunXTool(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(WaitBound) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
+    if (!process.waitForFinished(WaitBound)) {
+        // A tool that hangs is killed.
+        process.kill();
+        process.waitForFinished(WaitBound);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         return std::nullopt;
     }
     return QString::fromLocal8Bit(process.readAllStandardOutput());
