@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -252,6 +253,21 @@ bool TopmostAt(const QWidget* window, QPoint global) {
 
 bool WindowManagerRuns() {
     return !qEnvironmentVariableIsEmpty("PLUHAR_WINDOW_MANAGER");
+}
+
+std::optional<QString> RunXTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(WaitBound)) {
+        // A tool that hangs is killed.
+        process.kill();
+        process.waitForFinished(WaitBound);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
 int OffCentre(const QRect& frame, const QRect& area) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace pluhar::harness {
 
@@ -81,6 +82,9 @@ bool TopmostAt(const QWidget* window, QPoint global);
 // Whether the tests run under a window manager, which frames the windows some time after they
 // are shown (PLUHAR_WINDOW_MANAGER names it; tests/windows/x_desktop.sh sets it).
 bool WindowManagerRuns();
+// Runs an X tool (xdotool, xprop …) on the test's display to its end under the one bound (one
+// that hangs is killed); what it printed, or nothing where it could not run or failed.
+std::optional<QString> RunXTool(const QString& tool, const QStringList& arguments);
 // How far the centre of `frame` lies from the centre of `area`, in pixels on the farther axis;
 // half a pixel of an odd difference counts as none.
 int OffCentre(const QRect& frame, const QRect& area);

@@ -31,25 +31,24 @@ namespace {
 using traffic::Act;
 using traffic::Clock;
 
+// What the X server tells of the forms that the toolkit does not hand on.
+//
 // The toolkit reads a window's frame anew when the window manager reports it, but its widget
 // takes the frame over only when the window moves or is resized. A form hidden before its frame
 // came and shown again at the same place would count with the frame it had when hidden (none):
 // each report is handed on to the form, once the toolkit has read it.
-class FrameReports final : public QAbstractNativeEventFilter {
+//
+// A press of the pupil's on a form that is not active says that its coming activation is the
+// pupil's doing, which the platform's report of it alone cannot tell from a window manager's
+// late answer to an older request of the layer's.
+class NativeReports final : public QAbstractNativeEventFilter {
 public:
-    FrameReports() { QCoreApplication::instance()->installNativeEventFilter(this); }
-    ~FrameReports() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    FrameReports(const FrameReports&) = delete;
-    FrameReports& operator=(const FrameReports&) = delete;
+    NativeReports() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~NativeReports() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    NativeReports(const NativeReports&) = delete;
+    NativeReports& operator=(const NativeReports&) = delete;
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
-            if (auto* form = qobject_cast<Form*>(QWidget::find(*window))) {
-                QTimer::singleShot(0, form, &Form::TakeOverFrame);
-            }
-        }
-        return false;
-    }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
 };
 
 // The one traffic state of the program's forms, on the user-interface thread only, and the two
@@ -59,7 +58,7 @@ struct Layer {
     bool PolicyChosen = false;
     QTimer* Settle = nullptr;
     QTimer* Expiry = nullptr;
-    std::unique_ptr<FrameReports> Frames;
+    std::unique_ptr<NativeReports> Reports;
 };
 
 Layer& layer() {
@@ -125,6 +124,32 @@ void judgeExpired() {
 
 void judgeSettled() {
     run(layer().State.Report(activeForm(), Clock::now()));
+}
+
+// Reports of a form's activation are settled once they have been quiet for a while, or at once
+// where the pupil's press has said whose the activation is.
+void settleReports() {
+    const bool told = activeForm() == std::optional(layer().State.PressedForm());
+    layerTimer(layer().Settle, &judgeSettled)->start(told ? 0 : Form::SettleMs);
+}
+
+bool NativeReports::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
+        if (auto* form = qobject_cast<Form*>(QWidget::find(*window))) {
+            QTimer::singleShot(0, form, &Form::TakeOverFrame);
+        }
+    } else if (const std::optional<quintptr> pressed = PressedWindow(eventType, message)) {
+        auto* form = qobject_cast<Form*>(QWidget::find(*pressed));
+        // A press on the active form moves nothing, unless its activation is still settling.
+        const bool settling = layer().Settle && layer().Settle->isActive();
+        if (form && (!form->isActiveWindow() || settling)) {
+            layer().State.Pressed(form);
+            if (form->isActiveWindow()) {
+                settleReports();
+            }
+        }
+    }
+    return false;
 }
 
 // The expiry timer runs until the oldest pending request's bound.
@@ -212,8 +237,8 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons, Taskba
     resize(Client->size());
 
     layer().State.Register(this);
-    if (!layer().Frames) {
-        layer().Frames = std::make_unique<FrameReports>();
+    if (!layer().Reports) {
+        layer().Reports = std::make_unique<NativeReports>();
     }
     static const bool accessibleFrames = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessibleFrames);
@@ -225,7 +250,7 @@ Form::~Form() {
         if (layer().Settle) {
             layer().Settle->stop();
         }
-        layer().Frames.reset();
+        layer().Reports.reset();
     }
 }
 
@@ -387,7 +412,7 @@ void Form::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The platform reports each activation request late and one by one; only the window
         // that is active once they have stopped coming counts.
-        layerTimer(layer().Settle, &judgeSettled)->start(SettleMs);
+        settleReports();
     }
 }
 

@@ -70,7 +70,9 @@ struct FrameAllowance {
 //                                  | one of the others is brought forward as by Show, and entered
 //   Close(F), after FormClose      | the main form: ended, the event loop stops; another: Hide(F)
 //   box of F closed                | F brought forward as by Show, not entered
-//   settled report of active A     | Judge(A), below
+//   the pupil's press on form P    | P noted as pressed, where it is not active or its activation
+//                                  | is still settling
+//   settled report of active A     | Judge(A), below; the press noted is forgotten
 //   a request's expiry             | the expired requests go; an echo held meanwhile is judged
 //                                  | anew against the window active now
 //
@@ -78,12 +80,14 @@ struct FrameAllowance {
 // FormActivate runs, inside the call. Once ended, no input changes anything.
 //
 // Judge(A), the one place that says what the platform's settled report of its active window
-// means (a report is settled once the platform has been quiet for SettleMs):
+// means (a report is settled once the platform has been quiet for SettleMs, or at once where
+// the pupil pressed a mouse button on the form that the report names):
 //
 //   A is                                         | verdict     | then
 //   ---------------------------------------------+-------------+---------------------------------
 //   none of the forms, or the program has ended  | Ignore      | nothing
 //   a hidden form                                | StaleGrant  | ask for the front form again
+//   the form the pupil last pressed on           | PupilMove   | as below
 //   the form the layer asked for last            | Granted     | all requests answered
 //   a form asked for before a later request      | Echo        | held until that request expires
 //   a form the layer did not ask for             | PupilMove   | requests dropped, A in front,
@@ -124,6 +128,9 @@ public:
     static bool RequestsPending();
 
     // How long the platform's reports of activation must be quiet before they count as settled.
+    // A window manager's late grant of an older request of the layer's and the pupil's own
+    // activation of that form reach the program as the same reports; only whether the grant
+    // of the later request follows tells them apart, unless the pupil's press came with it.
     static constexpr int SettleMs = 150;
 
     // Takes over the frame the window manager has reported for the form's window, where the

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pluhar {
 
@@ -30,13 +31,20 @@ const QChar Ellipsis(0x2026);
 // unseen; this box cuts down the part of its text that may be shortened until the box fits and
 // the text is shown whole. It centres its frame on the screen itself: the toolkit's own
 // placement guesses the frame and, under a window manager, puts the box tens of pixels off.
+//
+// Its window is made where it stays and at the size it keeps, its place given before its first
+// mapping: a window manager may take the place a window was made at as the only one the
+// program asked for (weston's takes a window made at 0,0 as placed by nobody and answers a move
+// or a resize before the mapping with a place of its own).
 class FittedBox final : public QMessageBox {
 public:
-    // `frame`: the frame the window system is expected to draw around the box.
+    // `frame`: the frame the window system is expected to draw around the box; nothing where a
+    // window manager frames it without saying how.
     FittedBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
-              qsizetype first, qsizetype last, QMargins frame)
+              qsizetype first, qsizetype last, std::optional<QMargins> frame)
         : QMessageBox(icon, title, QString(), buttons), Whole(text), First(first), Last(last),
-          Kept(last - first), Frame(frame) {
+          Kept(last - first), Frame(frame.value_or(FrameAllowance::Margins())),
+          FrameAssumed(!frame) {
         setTextFormat(Qt::PlainText);
         // However it is wrapped, a text longer than the largest screen can show cannot fit;
         // laying it out whole would only keep the program waiting.
@@ -46,6 +54,25 @@ public:
         }
         Kept = std::min(Kept, MostCharactersShown(text.mid(first, last - first), font(), largest));
         setText(ShortenedText(Whole, First, Last, Kept));
+    }
+
+    // Lays the box out, fits its text and centres it while no window of the window system
+    // shows it, then lets that window go: the next showing makes a new one in the box's place.
+    void PlaceBeforeShowing() {
+        setAttribute(Qt::WA_DontShowOnScreen);
+        show();
+        hide();
+        const QRect place = Wanted();
+        destroy();
+        setAttribute(Qt::WA_DontShowOnScreen, false);
+        Placed = true;
+        if (FrameAssumed) {
+            // By its frame's corner: the window manager puts its frame there, whatever it is.
+            resize(place.size());
+            move(place.topLeft() - QPoint(Frame.left(), Frame.top()));
+        } else {
+            setGeometry(place);
+        }
     }
 
 protected:
@@ -59,11 +86,17 @@ protected:
             Kept = std::max<qsizetype>(Kept, 0);
             setText(ShortenedText(Whole, First, Last, Kept));
         }
-        // Still before the box is on the screen, so it appears where it stays. A box's frame may
-        // differ from its window's (a box of fixed size has no handle to resize it by); where
-        // the window manager tells it now that the box's size is fixed, the box is centred by
-        // its own.
-        Frame = FrameBeforeMapping(this).value_or(Frame);
+        if (Placed) {
+            // Made in its place at its size: any move before the mapping could undo that.
+            return;
+        }
+        // A box's frame may differ from its window's (a box of fixed size has no handle to
+        // resize it by); where the window manager tells it now that the box's size is fixed,
+        // the box is centred by its own.
+        if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
+            Frame = *told;
+            FrameAssumed = false;
+        }
         Centre();
     }
 
@@ -77,28 +110,34 @@ protected:
     }
     void moveEvent(QMoveEvent* event) override {
         QMessageBox::moveEvent(event);
-        if (isVisible() && KnownFrame() != Frame) {
+        if (isVisible() && !DrawnFrame().isNull() && DrawnFrame() != Frame) {
             Centre();
         }
     }
 
 private:
-    // The frame the window system has drawn, or the one expected while it has drawn none.
-    QMargins KnownFrame() const {
+    // The frame the window system has drawn; none while it has drawn none.
+    QMargins DrawnFrame() const {
         const QWindow* window = windowHandle();
-        const QMargins drawn = window ? window->frameMargins() : QMargins();
-        return drawn.isNull() ? Frame : drawn;
+        return window ? window->frameMargins() : QMargins();
+    }
+
+    // Where the client area goes when the frame stands centred on the screen.
+    QRect Wanted() const {
+        const QRect room = screen()->availableGeometry();
+        const QSize outer = size().grownBy(Frame);
+        const QPoint frameTopLeft(room.x() + (room.width() - outer.width()) / 2,
+                                  room.y() + (room.height() - outer.height()) / 2);
+        return {frameTopLeft + QPoint(Frame.left(), Frame.top()), size()};
     }
 
     // The frame centred on the screen, placed by the box inside it: the window system may not
     // know the frame as the box's own yet.
     void Centre() {
-        Frame = KnownFrame();
-        const QRect room = screen()->availableGeometry();
-        const QSize outer = size().grownBy(Frame);
-        const QPoint frameTopLeft(room.x() + (room.width() - outer.width()) / 2,
-                                  room.y() + (room.height() - outer.height()) / 2);
-        const QRect wanted(frameTopLeft + QPoint(Frame.left(), Frame.top()), size());
+        if (const QMargins drawn = DrawnFrame(); !drawn.isNull()) {
+            Frame = drawn;
+        }
+        const QRect wanted = Wanted();
         if (geometry() != wanted) {
             setGeometry(wanted);
         }
@@ -138,13 +177,20 @@ private:
     qsizetype Last;
     qsizetype Kept;
     QMargins Frame;
+    bool FrameAssumed;   // no window system has told the frame: it is FrameAllowance
+    bool Placed = false; // laid out and centred, its window to be made in its place
 };
 
 // A box is framed as the window that opened it is; that window is on the screen, so the window
-// system has told its frame (none on a platform without one).
-QMargins FrameOf(const QWidget* owner) {
+// system has told its frame (none on a platform without one), unless a window manager frames
+// the windows without telling how.
+std::optional<QMargins> FrameOf(const QWidget* owner) {
     const QWindow* window = owner ? owner->windowHandle() : nullptr;
-    return window && window->isVisible() ? window->frameMargins() : QMargins();
+    const QMargins told = window && window->isVisible() ? window->frameMargins() : QMargins();
+    if (told.isNull() && WindowManagerFrames()) {
+        return std::nullopt;
+    }
+    return told;
 }
 
 void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -152,7 +198,6 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     // Without a parent the box centres itself on the screen rather than over the window.
     FittedBox box(icon, title, text, buttons, first, last, FrameOf(owner));
     box.setObjectName(QStringLiteral("MessageBox"));
-    box.setWindowModality(Qt::ApplicationModal);
     // A title and a close box, nothing to minimise or maximise: a box out of sight would leave
     // the program waiting for an answer nobody can give.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -167,6 +212,9 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     if (owner) {
         box.setWindowIcon(owner->windowIcon());
     }
+    // Modal only once it is on the screen: the first showing is the layout's alone.
+    box.PlaceBeforeShowing();
+    box.setWindowModality(Qt::ApplicationModal);
     RunBox(box, owner);
 }
 

@@ -127,6 +127,9 @@ Steps Traffic::Hide(FormId form, Clock::time_point now) {
         return steps;
     }
     std::erase(Front, form);
+    if (PupilPressed == form) {
+        PupilPressed = nullptr;
+    }
     steps.push_back({Act::Unmap, form});
     if (LastFocusedForm == form && !HasEnded && !Front.empty()) {
         const FormId next = Front.front();
@@ -155,12 +158,21 @@ Steps Traffic::BoxClosed(FormId owner, Clock::time_point now) {
     return steps;
 }
 
+void Traffic::Pressed(FormId form) {
+    if (Visible(form)) {
+        PupilPressed = form;
+    }
+}
+
 Verdict Traffic::Judge(std::optional<FormId> active) const {
     if (HasEnded || !active) {
         return Verdict::Ignore;
     }
     if (!Visible(*active)) {
         return Front.empty() ? Verdict::Ignore : Verdict::StaleGrant;
+    }
+    if (*active == PupilPressed) {
+        return Verdict::PupilMove;
     }
     const auto asked = std::find_if(Pending.begin(), Pending.end(), [&](const Request& request) {
         return request.Form == *active;
@@ -173,7 +185,10 @@ Verdict Traffic::Judge(std::optional<FormId> active) const {
 
 Steps Traffic::Report(std::optional<FormId> active, Clock::time_point now) {
     Steps steps;
-    switch (Judge(active)) {
+    const Verdict verdict = Judge(active);
+    // A press tells whose the next activation is, not any later one.
+    PupilPressed = nullptr;
+    switch (verdict) {
     case Verdict::Ignore:
         break;
     case Verdict::StaleGrant:

@@ -93,6 +93,12 @@ public:
     // A message box of `owner` has closed: the keyboard goes back to it.
     Steps BoxClosed(FormId owner, Clock::time_point now);
 
+    // The pupil pressed a mouse button on (or touched) `form` while another window was active:
+    // the platform's next report of `form` as the active window is the pupil's doing, whatever
+    // the layer asked for before.
+    void Pressed(FormId form);
+    FormId PressedForm() const { return PupilPressed; }
+
     // The platform's active window once its reports have settled; nullopt for none of the
     // program's forms.
     Verdict Judge(std::optional<FormId> active) const;
@@ -125,8 +131,9 @@ private:
     FormId MainForm = nullptr;
     FormId LastFocusedForm = nullptr;
     bool HasEnded = false;
-    std::vector<Request> Pending; // oldest first
-    bool Held = false;            // an echo was held since the last judgement
+    std::vector<Request> Pending;  // oldest first
+    bool Held = false;             // an echo was held since the last judgement
+    FormId PupilPressed = nullptr; // pressed by the pupil, its activation not judged yet
 };
 
 } // namespace traffic

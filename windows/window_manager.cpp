@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cstddef>
+
 #if PLUHAR_XCB
 #include "x_library.h"
 
@@ -192,6 +194,15 @@ traffic::RaisePolicy WindowManagerRaisePolicy() {
 #endif
 }
 
+bool WindowManagerFrames() {
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    return x && x->CheckWindow();
+#else
+    return false;
+#endif
+}
+
 std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
@@ -274,10 +285,32 @@ bool HeldMaximised(const QWidget* window) {
     return window->windowState().testAnyFlags(held);
 }
 
-bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
+#if PLUHAR_XCB
+namespace {
+
+// The part of the X input extension's device events that says where the event happened; the
+// extension's header is not needed for these few fields.
+struct DeviceEventHead {
+    std::uint8_t ResponseType;
+    std::uint8_t Extension;
+    std::uint16_t Sequence;
+    std::uint32_t Length;
+    std::uint16_t EventType;
+    std::uint16_t DeviceId;
+    std::uint32_t Time;
+    std::uint32_t Detail;
+    xcb_window_t Root;
+    xcb_window_t Event;
+};
+static_assert(offsetof(DeviceEventHead, Event) == 24);
+
+} // namespace
+#endif
+
+std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message) {
 #if PLUHAR_XCB
     if (eventType != "xcb_generic_event_t") {
-        return false;
+        return std::nullopt;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto kind = event->response_type & 0x7f;
@@ -286,10 +319,31 @@ bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
         // start of a touch.
         constexpr std::uint16_t ButtonPress = 4;
         constexpr std::uint16_t TouchBegin = 18;
-        const auto type = reinterpret_cast<const xcb_ge_generic_event_t*>(event)->event_type;
-        return type == ButtonPress || type == TouchBegin;
+        const auto* device = reinterpret_cast<const DeviceEventHead*>(event);
+        if (device->EventType == ButtonPress || device->EventType == TouchBegin) {
+            return device->Event;
+        }
+        return std::nullopt;
     }
-    return kind == XCB_BUTTON_PRESS || kind == XCB_KEY_PRESS;
+    if (kind == XCB_BUTTON_PRESS) {
+        return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+    }
+    return std::nullopt;
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+    return std::nullopt;
+#endif
+}
+
+bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
+#if PLUHAR_XCB
+    if (PressedWindow(eventType, message)) {
+        return true;
+    }
+    return eventType == "xcb_generic_event_t" &&
+           (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) ==
+               XCB_KEY_PRESS;
 #else
     Q_UNUSED(eventType);
     Q_UNUSED(message);

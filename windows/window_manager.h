@@ -20,6 +20,10 @@ namespace pluhar {
 // request.
 traffic::RaisePolicy WindowManagerRaisePolicy();
 
+// Whether an X window manager runs, which frames the program's windows (it names itself on the
+// root window). Elsewhere the platform frames them and the toolkit tells their frames.
+bool WindowManagerFrames();
+
 // The frame the window manager will draw around the hidden `window`, asked before it is mapped
 // (_NET_REQUEST_FRAME_EXTENTS), where the window manager says it supports the question and
 // answers it in time; nothing elsewhere. Creates the window's native window.
@@ -37,6 +41,10 @@ std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message
 // server has it: the toolkit hears of a change of state only after the window manager has moved
 // the window for it. Elsewhere, as the toolkit last heard.
 bool HeldMaximised(const QWidget* window);
+
+// The native window a mouse button was pressed on or a touch began on, if a native event of the
+// toolkit is such a press.
+std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message);
 
 // Whether a native event of the toolkit is a press of a mouse button or a key on one of the
 // program's windows.

@@ -44,18 +44,6 @@ QString textOf(const QWidget* box) {
     return qobject_cast<const QLineEdit*>(box)->text();
 }
 
-// Runs one of the X tools to its end.
-bool runTool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(WaitBound)) {
-        process.kill();
-        process.waitForFinished(WaitBound);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 } // namespace
 
 class BadOwnerTest : public QObject {
@@ -115,7 +103,7 @@ private slots:
         if (QTest::currentTestFailed()) {
             return;
         }
-        QVERIFY(runTool({QStringLiteral("key"), TypedKey}));
+        QVERIFY(RunXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), TypedKey}));
         QVERIFY2(QTest::qWaitFor([&] { return textOf(target).count(Typed) > before.count(Typed); },
                                  WaitBound),
                  qPrintable(textOf(target)));
@@ -143,7 +131,7 @@ private slots:
         const QString before = textOf(target);
         QVERIFY(StartOwner(way, QStringLiteral("late")));
         Paste(target, way);
-        QVERIFY(runTool({QStringLiteral("key"), TypedKey}));
+        QVERIFY(RunXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), TypedKey}));
         QVERIFY2(QTest::qWaitFor([&] { return textOf(target).count(Typed) > before.count(Typed); },
                                  WaitBound),
                  qPrintable(textOf(target)));
@@ -210,9 +198,10 @@ private:
                 },
                 WaitBound));
             const bool menu = way == Way::ContextMenu;
-            QVERIFY(runTool({QStringLiteral("mousemove"), QString::number(at.x()),
-                             QString::number(at.y()), QStringLiteral("click"),
-                             menu ? QStringLiteral("3") : QStringLiteral("2")}));
+            QVERIFY(RunXTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(at.x()),
+                              QString::number(at.y()), QStringLiteral("click"),
+                              menu ? QStringLiteral("3") : QStringLiteral("2")}));
             if (menu) {
                 // The menu opens without the clipboard's text and offers no Paste.
                 QVERIFY(
@@ -222,17 +211,20 @@ private:
                 auto* paste = popup->findChild<QAction*>(QStringLiteral("edit-paste"));
                 QVERIFY(paste);
                 QVERIFY(!paste->isEnabled());
-                QVERIFY(runTool({QStringLiteral("key"), QStringLiteral("Escape")}));
+                QVERIFY(RunXTool(QStringLiteral("xdotool"),
+                                 {QStringLiteral("key"), QStringLiteral("Escape")}));
                 QVERIFY(
                     QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, WaitBound));
             }
             break;
         }
         case Way::CtrlV:
-            QVERIFY(runTool({QStringLiteral("key"), QStringLiteral("ctrl+v")}));
+            QVERIFY(RunXTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("key"), QStringLiteral("ctrl+v")}));
             break;
         case Way::ShiftInsert:
-            QVERIFY(runTool({QStringLiteral("key"), QStringLiteral("shift+Insert")}));
+            QVERIFY(RunXTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("key"), QStringLiteral("shift+Insert")}));
             break;
         }
     }

@@ -4,7 +4,9 @@
 #include "harness.h"
 #include "look.h"
 #include "messages.h"
+#include "window_manager.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +19,69 @@
 
 using namespace pluhar;
 using namespace pluhar::harness;
+
+namespace {
+
+// Counts the turns of the event loop from the moment both the X server's press on `form` and
+// the platform's report of its activation have arrived until the form's handler runs.
+class TurnsToHandler final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit TurnsToHandler(Form* form) : Watched(form) {
+        qApp->installNativeEventFilter(this);
+        form->installEventFilter(this);
+        connect(form, &Form::Activated, this, [this] {
+            if (!HandlerRan) {
+                HandlerRan = true;
+                TurnsAtHandler = Counting ? Turns : -1;
+            }
+        });
+    }
+    ~TurnsToHandler() override { qApp->removeNativeEventFilter(this); }
+
+    bool HandlerRan = false;
+    int TurnsAtHandler = -1; // -1: the handler ran before the press and the report were both in
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (PressedWindow(eventType, message) == Watched->winId()) {
+            Pressed = true;
+            StartCounting();
+        }
+        return false;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Watched && event->type() == QEvent::ActivationChange &&
+            Watched->isActiveWindow()) {
+            Reported = true;
+            StartCounting();
+        }
+        return false;
+    }
+    void StartCounting() {
+        if (Pressed && Reported && !Counting) {
+            Counting = true;
+            QTimer::singleShot(0, this, &TurnsToHandler::Turn);
+        }
+    }
+    void Turn() {
+        ++Turns;
+        if (!HandlerRan) {
+            QTimer::singleShot(0, this, &TurnsToHandler::Turn);
+        }
+    }
+
+    Form* Watched;
+    bool Pressed = false;
+    bool Reported = false;
+    bool Counting = false;
+    int Turns = 0;
+};
+
+QString number(int value) {
+    return QString::number(value);
+}
+
+} // namespace
 
 class FlowTest : public QObject {
     Q_OBJECT
@@ -83,6 +148,38 @@ private slots:
         AWAIT_COMPARE(Form::LastFocused(), Form3);
         QCOMPARE(count[Form3], 1);
         QVERIFY(Form3->isVisible());
+    }
+
+    // The pupil drags the title screen aside and clicks the list: the press says that the
+    // list's activation is the pupil's own, so its handler runs at the next turn of the event
+    // loop after the press and the report have arrived, not after a quiet time or once the
+    // layer's requests have expired; it brings the title screen back where the pupil put it.
+    void aClickOnTheListRunsItsHandlerAtTheNextTurn() {
+        if (!WindowManagerRuns()) {
+            QSKIP("the pupil's presses come through the X server");
+        }
+        ProgramRun run;
+        QVERIFY(AwaitFrame(Form2));
+        QVERIFY(AwaitFrame(Form3));
+        QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
+        const QRect list = Form2->frameGeometry();
+        const QPoint click(list.left() + 20, list.center().y());
+        QVERIFY(RunXTool("xdotool", {"windowmove", "--sync", number(Form3->winId()),
+                                     number(click.x() + 20), number(Form3->y())}));
+        AWAIT_VERIFY(!Form3->frameGeometry().contains(click));
+        QVERIFY(SettleWindowSystem());
+        ActivationCounter count;
+        TurnsToHandler turns(Form2);
+        QVERIFY(RunXTool("xdotool", {"mousemove", "--sync", number(click.x()), number(click.y()),
+                                     "click", "1"}));
+        AWAIT_COMPARE(count[Form2], 1);
+        // One turn for the layer's zero-time settling, one for the order in which the event
+        // loop serves timers and posted calls.
+        QVERIFY2(turns.TurnsAtHandler >= 0 && turns.TurnsAtHandler <= 2,
+                 qPrintable(QStringLiteral("the handler ran %1 turns after the click's reports")
+                                .arg(turns.TurnsAtHandler)));
+        AWAIT_COMPARE(Form::LastFocused(), Form3);
+        QVERIFY(!Form3->frameGeometry().contains(click));
     }
 
     void closingTheSplashDuringItsPeriodMakesItReappear() {

@@ -175,6 +175,26 @@ TEST_F(TrafficTest, AnEchoIsHeldUntilTheLaterRequestExpires) {
     EXPECT_EQ(State.Expire(F.List, *State.NextExpiry()), (Steps{{Act::RunActivate, F.List}}));
 }
 
+// The pupil presses on the list while the layer's requests of start-up are still unanswered:
+// the list's activation is the pupil's at once, not an echo held until the requests expire;
+// and the press tells of the next activation only.
+TEST_F(TrafficTest, APressMakesTheNextActivationThePupilsEvenWhileRequestsWait) {
+    StartUp();
+    State.Pressed(F.List);
+    EXPECT_EQ(State.Judge(F.List), Verdict::PupilMove);
+    EXPECT_EQ(State.Report(F.List, Now), (Steps{{Act::RunActivate, F.List}}));
+    EXPECT_EQ(State.LastFocused(), F.List);
+    State.Show(F.List, Now);
+    State.Show(F.Splash, Now);
+    EXPECT_EQ(State.Judge(F.List), Verdict::Echo);
+    // A press on a hidden form tells nothing, and hiding a pressed form forgets the press.
+    State.Pressed(F.Task);
+    EXPECT_EQ(State.PressedForm(), nullptr);
+    State.Pressed(F.Splash);
+    State.Hide(F.Splash, Now);
+    EXPECT_EQ(State.PressedForm(), nullptr);
+}
+
 TEST_F(TrafficTest, AnEchoFollowedByTheGrantRunsNothing) {
     StartUp();
     EXPECT_EQ(State.Report(F.List, Now), Steps{});

@@ -4,8 +4,10 @@
 // also when the list is activated during the splash period; keys pressed on weston's keyboard
 // reach the window the pupil works in, after a message box too, and a message box's
 // frame stands in the middle of the screen. Run it inside weston (in_weston.sh).
+#include "form.h"
 #include "harness.h"
 #include "look.h"
+#include "messages.h"
 #include "unit2.h"
 #include "unit3.h"
 #include "zadunit.h"
@@ -25,8 +27,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -294,12 +298,12 @@ bool pressKeys(const QStringList& keys) {
     return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-// The "Error" box of task 1's OK pressed with both boxes empty, answered as the pupil answers
-// it: once the box has the keyboard, `whileOpen` runs, then Escape is pressed on
-// weston's keyboard. Returns what went wrong, or "" when the box came, had the keyboard and
-// went with the Escape key. A box that does not go is closed by the test, so that it fails
-// instead of hanging.
-QByteArray answerErrorBoxWithEscape(TZadForm* task, const std::function<void()>& whileOpen) {
+// The message box titled `title` that `open` opens, answered as the pupil answers it: once the
+// box has the keyboard, `whileOpen` runs, then Escape is pressed on weston's keyboard. Returns
+// what went wrong, or "" when the box came, had the keyboard and went with the Escape key. A
+// box that does not go is closed by the test, so that it fails instead of hanging.
+QByteArray answerBoxWithEscape(const std::function<void()>& open, const QString& title,
+                               const std::function<void()>& whileOpen) {
     QByteArray fault = "no message box came";
     const XView x;
     QTimer poll;
@@ -310,7 +314,7 @@ QByteArray answerErrorBoxWithEscape(TZadForm* task, const std::function<void()>&
         }
         poll.stop();
         fault.clear();
-        if (box->windowTitle() != QLatin1String("Error")) {
+        if (box->windowTitle() != title) {
             fault = "the box is titled " + box->windowTitle().toUtf8();
         } else if (!Await([&] { return x.HasKeyboard(box); })) {
             fault = "the box never had the keyboard: " + x.Report();
@@ -324,9 +328,31 @@ QByteArray answerErrorBoxWithEscape(TZadForm* task, const std::function<void()>&
         }
     });
     poll.start(5);
-    PressOk(task, QString(), QString());
+    open();
     return fault;
 }
+
+// The "Error" box of a task's OK pressed with both boxes empty, answered with Escape.
+QByteArray answerErrorBoxWithEscape(TZadForm* task, const std::function<void()>& whileOpen) {
+    return answerBoxWithEscape([task] { PressOk(task, QString(), QString()); },
+                               QStringLiteral("Error"), whileOpen);
+}
+
+// How weston frames a window and how the program places a box there. weston says a window's
+// frame to nobody, before or after mapping, and keeps no move asked after the window was made:
+// the box is made with the corner of the frame the program assumes (FrameAllowance, 8/31/8/8)
+// where the frame should stand, and weston puts the corner of its own frame, 6/27/6/6, there.
+// The box's frame then stands (8 + 8 - 6 - 6) / 2 = 2 px left of the centre and
+// (31 + 8 - 27 - 6) / 2 = 3 px above it; any other place, weston's own included, is farther.
+constexpr QMargins WestonFrame(6, 27, 6, 6);
+constexpr int WestonOffCentre =
+    std::max(
+        FrameAllowance::Left + FrameAllowance::Right - WestonFrame.left() - WestonFrame.right(),
+        FrameAllowance::Top + FrameAllowance::Bottom - WestonFrame.top() - WestonFrame.bottom()) /
+    2;
+
+// The ways a task window opens each kind of box.
+enum class BoxKind { Error, NumberError, Information };
 
 } // namespace
 
@@ -423,17 +449,37 @@ private slots:
         AWAIT_VERIFY2(Form2->RadioButton1->isChecked(), x.Report().constData());
     }
 
-    // An "Error" box stands where it was placed: its frame, as weston draws it, in the middle
-    // of the screen.
-    void anErrorBoxStandsInTheMiddleOfTheScreen() {
+    void aMessageBoxStandsInTheMiddleOfTheScreen_data() {
+        QTest::addColumn<BoxKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("Error") << BoxKind::Error << QStringLiteral("Error");
+        QTest::addRow("number error") << BoxKind::NumberError << ApplicationTitle;
+        QTest::addRow("Information") << BoxKind::Information << QStringLiteral("Information");
+    }
+
+    // Each kind of box stands where it was placed: its frame, as weston draws it, in the middle
+    // of the screen, as near as the frame weston keeps to itself allows.
+    void aMessageBoxStandsInTheMiddleOfTheScreen() {
+        QFETCH(BoxKind, kind);
+        QFETCH(QString, title);
         ProgramRun run;
         run.EndSplash();
         TZadForm* task = run.OpenTask(1);
         const XView x;
         AWAIT_VERIFY2(x.HasKeyboard(task), x.Report().constData());
+        const std::function<void()> open = [kind, task] {
+            switch (kind) {
+            case BoxKind::Error:
+                return PressOk(task, QString(), QString());
+            case BoxKind::NumberError:
+                return PressOk(task, QStringLiteral("a"), QStringLiteral("1"));
+            case BoxKind::Information:
+                return ShowInformationDialog(task, QStringLiteral("Задание выполнено"));
+            }
+        };
         QByteArray placement = "the box never had a frame";
         bool centred = false;
-        const QByteArray fault = answerErrorBoxWithEscape(task, [&] {
+        const QByteArray fault = answerBoxWithEscape(open, title, [&] {
             auto* box = QApplication::activeModalWidget();
             const QRect screen = box->screen()->geometry();
             // weston frames a window some time after mapping it, and places it then.
@@ -443,15 +489,10 @@ private slots:
                     placement =
                         "frame " + rectangle(*frame) + " on the screen " + rectangle(screen);
                 }
-                return frame && OffCentre(*frame, screen) <= 1;
+                return frame && OffCentre(*frame, screen) <= WestonOffCentre;
             });
         });
         QVERIFY2(fault.isEmpty(), fault.constData());
-        // weston's window manager takes a window's place from where it was made or last moved
-        // itself before the mapping; it answers the box's own move before its mapping with a
-        // place of its own, so the box, made before its size is known, is placed by weston.
-        QEXPECT_FAIL("", "weston places the box itself: it keeps no move asked before mapping",
-                     Continue);
         QVERIFY2(centred, placement.constData());
     }
 

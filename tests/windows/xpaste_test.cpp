@@ -100,18 +100,6 @@ bool editable(const QWidget* control) {
     return edit && !edit->isReadOnly();
 }
 
-// Runs one of the X tools to its end; a tool that hangs is killed.
-bool runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(WaitBound)) {
-        process.kill();
-        process.waitForFinished(WaitBound);
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 QString xButton(Qt::MouseButton button) {
     return button == Qt::LeftButton
                ? QStringLiteral("1")
@@ -235,7 +223,7 @@ private:
         case Action::CtrlV:
             control->setFocus(Qt::OtherFocusReason);
             kept = keptBy(control);
-            QVERIFY2(runTool(XDoTool, {QStringLiteral("key"), QStringLiteral("ctrl+v")}),
+            QVERIFY2(RunXTool(XDoTool, {QStringLiteral("key"), QStringLiteral("ctrl+v")}),
                      qPrintable(where));
             break;
         case Action::ContextMenu:
@@ -294,10 +282,10 @@ private:
         QVERIFY2((paste && paste->isEnabled()) == pasteOffered, qPrintable(where));
         if (pasteOffered) {
             const QPoint at = menu->mapToGlobal(menu->actionGeometry(paste).center());
-            QVERIFY2(Move(at) && runTool(XDoTool, {QStringLiteral("click"), QStringLiteral("1")}),
+            QVERIFY2(Move(at) && RunXTool(XDoTool, {QStringLiteral("click"), QStringLiteral("1")}),
                      qPrintable(where));
         } else {
-            QVERIFY2(runTool(XDoTool, {QStringLiteral("key"), QStringLiteral("Escape")}),
+            QVERIFY2(RunXTool(XDoTool, {QStringLiteral("key"), QStringLiteral("Escape")}),
                      qPrintable(where));
         }
         QVERIFY2(
@@ -344,7 +332,7 @@ private:
         rescue.setSingleShot(true);
         connect(&rescue, &QTimer::timeout, this, [this] {
             qWarning() << "the drag did not end; cancelling it";
-            runTool(XDoTool, {QStringLiteral("key"), QStringLiteral("Escape")});
+            RunXTool(XDoTool, {QStringLiteral("key"), QStringLiteral("Escape")});
         });
         rescue.start(WaitBound);
         QProcess hands;
@@ -359,8 +347,9 @@ private:
     }
 
     bool Move(QPoint at) {
-        return runTool(XDoTool, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                 QString::number(at.x()), QString::number(at.y())});
+        return RunXTool(XDoTool, {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                  QString::number(at.x()), QString::number(at.y())})
+            .has_value();
     }
 
     // Clicks through the X server in the middle of a control, once the control is what lies
@@ -378,9 +367,9 @@ private:
             qWarning() << "nothing of" << control->objectName() << "lies at" << at;
             return false;
         }
-        return Move(at) && runTool(XDoTool, {QStringLiteral("click"), QStringLiteral("--repeat"),
-                                             QString::number(times), QStringLiteral("--delay"),
-                                             QStringLiteral("60"), xButton(button)});
+        return Move(at) && RunXTool(XDoTool, {QStringLiteral("click"), QStringLiteral("--repeat"),
+                                              QString::number(times), QStringLiteral("--delay"),
+                                              QStringLiteral("60"), xButton(button)});
     }
 
     // Puts the content into the selection or the clipboard and waits until the program sees it.
