@@ -2,6 +2,7 @@
 // What the program needs to know of the window manager it runs under, and what it asks of it.
 #include "window_manager.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #if PLUHAR_XCB
@@ -175,6 +176,17 @@ std::string xWindowManagerName(const XServer& x) {
 
 // How long a window manager that says it answers the question of a frame may take to answer.
 constexpr auto FrameAnswerBound = std::chrono::milliseconds(100);
+
+// Whether the window manager answers the question of a frame before mapping, asked once.
+bool framesAnswered(const XServer* x) {
+    static const bool answered =
+        x && x->CheckWindow() && x->Supported("_NET_REQUEST_FRAME_EXTENTS");
+    return answered;
+}
+
+// Marks a window whose frame has been asked early and not yet taken: its question is not
+// asked a second time. Kept on the window, so that it goes with it.
+constexpr char FrameAskedEarly[] = "pluharFrameAskedEarly";
 #endif
 
 } // namespace
@@ -195,14 +207,15 @@ traffic::RaisePolicy WindowManagerRaisePolicy() {
 std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
-    static const bool answered =
-        x && x->CheckWindow() && x->Supported("_NET_REQUEST_FRAME_EXTENTS");
-    if (!answered) {
+    if (!framesAnswered(x)) {
         return std::nullopt;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t extents = x->Atom("_NET_FRAME_EXTENTS");
-    x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
+    if (!window->property(FrameAskedEarly).toBool()) {
+        x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
+    }
+    window->setProperty(FrameAskedEarly, QVariant());
     // The window manager sets the property when it has read the request, one round trip to it.
     const auto deadline = std::chrono::steady_clock::now() + FrameAnswerBound;
     do {
@@ -217,6 +230,22 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #else
     Q_UNUSED(window);
     return std::nullopt;
+#endif
+}
+
+void AskFrameEarly(QWidget* window) {
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    if (!framesAnswered(x)) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (!window->property(FrameAskedEarly).toBool()) {
+        window->setProperty(FrameAskedEarly, true);
+        x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
+    }
+#else
+    Q_UNUSED(window);
 #endif
 }
 
