@@ -263,6 +263,10 @@ void Label::FitToText() {
 }
 
 QSize Label::TextSize() const {
+    // Of an empty label the toolkit's hint measures no text.
+    if (text().isEmpty()) {
+        return sizeHint();
+    }
     // The toolkit's size hint of a plain text on one line, measured once. Centring is left
     // out, as the hint leaves it out, so that it rounds nothing.
     const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) &
