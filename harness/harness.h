@@ -30,7 +30,7 @@ void UseOffscreenPlatformByDefault();
 class ProgramRun {
 public:
     // Whether the start returns once the first frames are out (the title screen in front, the
-    // list painted behind it, its statements written, the last task windows made), or at once,
+    // list painted behind it, its statement boxes made, the last task windows made), or at once,
     // before any frame.
     enum class FirstFrames { Awaited, Pending };
     explicit ProgramRun(FirstFrames frames = FirstFrames::Awaited);
