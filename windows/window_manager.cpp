@@ -184,8 +184,9 @@ bool framesAnswered(const XServer* x) {
     return answered;
 }
 
-// Marks a window whose frame has been asked early and not yet taken: its question is not
-// asked a second time. Kept on the window, so that it goes with it.
+// Marks a window whose frame has been asked early and not yet taken, with the native window
+// asked about: its question is not asked a second time. Kept on the window, so that it goes
+// with it; a native window made anew meanwhile is asked about anew.
 constexpr char FrameAskedEarly[] = "pluharFrameAskedEarly";
 #endif
 
@@ -212,7 +213,7 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t extents = x->Atom("_NET_FRAME_EXTENTS");
-    if (!window->property(FrameAskedEarly).toBool()) {
+    if (window->property(FrameAskedEarly) != QVariant::fromValue(id)) {
         x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
     }
     window->setProperty(FrameAskedEarly, QVariant());
@@ -240,8 +241,8 @@ void AskFrameEarly(QWidget* window) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
-    if (!window->property(FrameAskedEarly).toBool()) {
-        window->setProperty(FrameAskedEarly, true);
+    if (window->property(FrameAskedEarly) != QVariant::fromValue(id)) {
+        window->setProperty(FrameAskedEarly, QVariant::fromValue(id));
         x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
     }
 #else
