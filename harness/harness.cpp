@@ -163,10 +163,11 @@ void UseOffscreenPlatformByDefault() {
 }
 
 ProgramRun::ProgramRun(FirstFrames frames) : Windows(StartProgram()) {
-    // The list writes its statements just before its first paint, behind the title screen.
+    // The list makes its statement boxes just before its first paint, behind the title screen;
+    // the last task windows are made once the title screen's first frame is out.
     if (frames == FirstFrames::Awaited &&
-        !Await([] { return !Form2->Memo1->document()->isEmpty(); })) {
-        qWarning("the list has not written its statements");
+        !Await([this] { return Form2->Memo1 && Windows->Complete(); })) {
+        qWarning("the list has not made its statement boxes, or the task windows are not made");
     }
 }
 

@@ -31,7 +31,8 @@ void UseOffscreenPlatformByDefault();
 class ProgramRun {
 public:
     // Whether the start returns once the first frames are out (the title screen in front, the
-    // list painted behind it, its statements written), or at once, before any frame.
+    // list painted behind it, its statement boxes made, the last task windows made), or at once,
+    // before any frame.
     enum class FirstFrames { Awaited, Pending };
     explicit ProgramRun(FirstFrames frames = FirstFrames::Awaited);
     // The title screen's timer fires at once, as after five seconds.

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 
 #include <limits>
@@ -242,6 +243,9 @@ Label::Label(QWidget* parent, const QString& name, QPoint topLeft, const QString
     }
     setTextFormat(Qt::PlainText);
     move(topLeft);
+    // Sized by its own measure: a label the toolkit finds unsized when it is shown gets the
+    // toolkit's size hint, which measures the text three times over (its minimum size too).
+    setAttribute(Qt::WA_Resized);
     SetCaption(text);
 }
 
@@ -254,8 +258,26 @@ void Label::FitToText() {
     // Measuring its text is the dearest part of a label, and most labels belong to windows
     // that are hidden for most of the run: a hidden label is measured when it is shown.
     if (isVisible()) {
-        resize(sizeHint());
+        resize(TextSize());
     }
+}
+
+QSize Label::TextSize() const {
+    // Of an empty label the toolkit's hint measures no text.
+    if (text().isEmpty()) {
+        return sizeHint();
+    }
+    // The toolkit's size hint of a plain text on one line, measured once. Centring is left
+    // out, as the hint leaves it out, so that it rounds nothing.
+    const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) &
+                      ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const QMargins margins = contentsMargins();
+    const int extra = 2 * margin();
+    const int width = 2000 - extra - margins.left() - margins.right();
+    const QRect text = fontMetrics().boundingRect(0, 0, width, 2000, flags, this->text());
+    return (text.size() + QSize(extra + margins.left() + margins.right(),
+                                extra + margins.top() + margins.bottom()))
+        .expandedTo(minimumSize());
 }
 
 bool Label::event(QEvent* event) {

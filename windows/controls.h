@@ -60,6 +60,7 @@ protected:
 
 private:
     void FitToText();
+    QSize TextSize() const;
 };
 
 // A push button that Enter and Space press while it has the focus; it is never a default button.

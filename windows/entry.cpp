@@ -124,10 +124,12 @@ std::unique_ptr<Program> StartProgram() {
     // title screen: it is painted after the title screen's first frame, where nobody sees it.
     Form2->setUpdatesEnabled(false);
     Form2->MakeVisible();
-    // Nor does that frame need the title bars' icon.
-    afterFirstFrame(Form3, [] {
+    // Nor does that frame need the title bars' icon, nor the task windows that nobody can open
+    // while the title screen stands.
+    afterFirstFrame(Form3, [windows = program.get()] {
         Form2->setUpdatesEnabled(true);
         SetApplicationIcon();
+        windows->MakeLastTaskWindows();
     });
     return program;
 }

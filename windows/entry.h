@@ -15,9 +15,9 @@ namespace pluhar {
 // stream, where there is no display (the toolkit would abort). `argc` must outlive the result.
 std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]);
 
-// The eight windows made and the main one made visible, as the event loop starts them: the list
-// painted only after the title screen's first frame, the title bars' icon set after it too.
-// Destroying the result destroys the windows.
+// The windows made and the main one made visible, as the event loop starts them: the list
+// painted only after the title screen's first frame, the title bars' icon set and the last five
+// task windows made after it too. Destroying the result destroys the windows.
 std::unique_ptr<Program> StartProgram();
 
 // Runs the program to its end and returns its exit status: 1 without a display.

@@ -22,7 +22,9 @@
 #include <QWindow>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace pluhar {
 
@@ -179,9 +181,9 @@ traffic::Traffic& state() {
 // feeds the state again, so each handler's steps are carried out where it asks.
 struct FormSteps {
     static void Run(const traffic::Steps& steps) {
-        for (const traffic::Step& step : steps) {
-            Form* form = formOf(step.Form);
-            switch (step.What) {
+        for (auto step = steps.begin(); step != steps.end(); ++step) {
+            Form* form = formOf(step->Form);
+            switch (step->What) {
             case Act::Map:
                 form->MapAtPlace();
                 break;
@@ -189,6 +191,19 @@ struct FormSteps {
                 form->MapAnew();
                 break;
             case Act::RequestFront:
+                // Where the form's handler runs next, the window manager is asked once it has
+                // run, and only if the form is still in front: a handler that puts another form
+                // in front (the list's, the title screen) would have the window manager raise
+                // and activate this one only to do the same for the other at once.
+                if (std::next(step) != steps.end() &&
+                    *std::next(step) == traffic::Step{Act::RunActivate, step->Form}) {
+                    form->RunActivate();
+                    ++step;
+                    const std::vector<traffic::FormId>& order = state().ZOrder();
+                    if (state().Ended() || order.empty() || order.front() != step->Form) {
+                        break;
+                    }
+                }
                 form->RequestFront();
                 break;
             case Act::Unmap:

@@ -77,7 +77,9 @@ struct FrameAllowance {
 //                                  | anew against the window active now
 //
 // "Enter F": when the last focused form is another one or none, F becomes it and its
-// FormActivate runs, inside the call. Once ended, no input changes anything.
+// FormActivate runs, inside the call. Once ended, no input changes anything. Where F is asked
+// for and entered in one step, the window manager is asked once FormActivate has run, and not
+// at all when the handler has put another form in front of F.
 //
 // Judge(A), the one place that says what the platform's settled report of its active window
 // means (a report is settled once the platform has been quiet for SettleMs, or at once where

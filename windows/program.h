@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's eight windows: made hidden in their order at start-up, reachable by name.
+// The program's eight windows: made hidden at start-up, reachable by name.
 #pragma once
 
 #include "unit2.h"
@@ -20,21 +20,30 @@ extern TZad4* Zad4;
 extern TZad5* Zad5;
 extern TZad6* Zad6;
 
-// The task window of task `number`, 1..6.
+// The task window of task `number`, 1..6; makes the last task windows first where they are
+// not made yet.
 TZadForm* ZadWindow(int number);
 
-// All eight windows, in the order they are made.
+// All eight windows, in the order they are made; makes the last task windows first where they
+// are not made yet.
 std::array<Form*, 8> AllForms();
 
-// Makes the eight windows hidden, in the order Form2, Zad1, Form3, Zad2 … Zad6, so that the
-// selection window is the main window and the splash timer starts before the last five task
-// windows exist. Destroying it destroys them all.
+// Makes the windows hidden, in the order Form2, Zad1, Form3, so that the selection window is
+// the main window and the splash timer starts before the last five task windows exist; those,
+// Zad2 … Zad6, nobody sees before the title screen has gone, and MakeLastTaskWindows makes them
+// (the start does once the title screen's first frame is out), or their first use.
+// Destroying it destroys them all.
 class Program {
 public:
     Program();
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+
+    // Makes Zad2 … Zad6 where they are not made yet.
+    void MakeLastTaskWindows();
+    // Whether Zad2 … Zad6 are made.
+    bool Complete() const { return OwnZad6 != nullptr; }
 
 private:
     std::unique_ptr<TForm2> OwnForm2;

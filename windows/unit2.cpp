@@ -81,7 +81,6 @@ TForm2::TForm2()
     QWidget* area = client();
 
     std::array<QRadioButton*, TaskCount> radios{};
-    std::array<QPlainTextEdit*, TaskCount> memos{};
     for (int row = 0; row < TaskCount; ++row) {
         const TaskRow& place = TaskRows[row];
         auto* radio = new QRadioButton(QStringLiteral("Задача №%1").arg(row + 1), area);
@@ -93,9 +92,6 @@ TForm2::TForm2()
         if (row == 0) {
             Button1 = MakeButton(area, "Button1", {296, 496, 75, 25}, QStringLiteral("Выбор"));
         }
-        memos[row] =
-            MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), place.Memo, {}, Colour::MenuBar);
-        memos[row]->setAccessibleName(QStringLiteral("Условие задачи %1").arg(row + 1));
     }
     std::array<QLabel*, TaskCount> panels{};
     for (int row = 0; row < TaskCount; ++row) {
@@ -121,12 +117,7 @@ TForm2::TForm2()
     RadioButton4 = radios[3];
     RadioButton5 = radios[4];
     RadioButton6 = radios[5];
-    Memo1 = memos[0];
-    Memo2 = memos[1];
-    Memo3 = memos[2];
-    Memo4 = memos[3];
-    Memo5 = memos[4];
-    Memo6 = memos[5];
+    Memo1 = Memo2 = Memo3 = Memo4 = Memo5 = Memo6 = nullptr;
     Panel1 = panels[0];
     Panel2 = panels[1];
     Panel3 = panels[2];
@@ -196,19 +187,51 @@ void TForm2::UpdateTabStops() {
     }
 }
 
-void TForm2::WriteStatements() {
-    if (std::exchange(StatementsWritten, true)) {
+void TForm2::MakeStatementBoxes() {
+    if (Memo1) {
         return;
     }
-    const std::array<QPlainTextEdit*, TaskCount> memos{Memo1, Memo2, Memo3, Memo4, Memo5, Memo6};
+    QWidget* area = client();
+    const std::array<QRadioButton*, TaskCount> radios = RadioButtons();
+    std::array<QPlainTextEdit*, TaskCount> memos{};
     for (int row = 0; row < TaskCount; ++row) {
-        WriteLines(memos[row], ZadInfo(row + 1).ListLines);
+        QPlainTextEdit* memo =
+            MakeMemo(area, QStringLiteral("Memo%1").arg(row + 1), TaskRows[row].Memo,
+                     ZadInfo(row + 1).ListLines, Colour::MenuBar);
+        memo->setAccessibleName(QStringLiteral("Условие задачи %1").arg(row + 1));
+        // Where it would stand had it been made with the rest: under the next row's option
+        // button, the last one under the grade boxes. The stacking is also the order in which
+        // a reader finds the controls.
+        memo->stackUnder(row + 1 < TaskCount ? static_cast<QWidget*>(radios[row + 1]) : Panel1);
+        memos[row] = memo;
+    }
+    Memo1 = memos[0];
+    Memo2 = memos[1];
+    Memo3 = memos[2];
+    Memo4 = memos[3];
+    Memo5 = memos[4];
+    Memo6 = memos[5];
+    if (Activated) {
+        MakeReadOnly(Memo1);
+    }
+    // The tab order of the controls as the table lists them: option button, then its statement.
+    QWidget* before = Button1;
+    for (int row = 0; row < TaskCount; ++row) {
+        if (row > 0) {
+            QWidget::setTabOrder(before, radios[row]);
+            before = radios[row];
+        }
+        QWidget::setTabOrder(before, memos[row]);
+        before = memos[row];
+    }
+    for (QPlainTextEdit* memo : memos) {
+        memo->show();
     }
 }
 
 void TForm2::showEvent(QShowEvent* event) {
     if (updatesEnabled()) {
-        WriteStatements();
+        MakeStatementBoxes();
     }
     Form::showEvent(event);
 }
@@ -216,7 +239,7 @@ void TForm2::showEvent(QShowEvent* event) {
 bool TForm2::event(QEvent* event) {
     // The request to paint the window, posted once its updates are enabled again.
     if (event->type() == QEvent::UpdateRequest) {
-        WriteStatements();
+        MakeStatementBoxes();
     }
     return Form::event(event);
 }
@@ -235,7 +258,10 @@ void TForm2::SetGrade(int number, const QString& gradeText) {
 }
 
 void TForm2::FormActivate() {
-    MakeReadOnly(Memo1);
+    Activated = true;
+    if (Memo1) {
+        MakeReadOnly(Memo1);
+    }
     Announce(this, std::exchange(UntoldGrade, QString()));
     const bool splashPeriod = Form3->Timer1->isActive();
     SplashGuard->setVisible(splashPeriod);

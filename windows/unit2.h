@@ -22,8 +22,9 @@ public:
     // Writes a task's result into its grade box, in maroon; works while the window is hidden.
     void SetGrade(int number, const QString& gradeText);
 
-    // Controls, in the order they are made, which is also their tab order. Row N of the list
-    // is RadioButtonN, MemoN and PanelN.
+    // Controls, in the order of the layout table, which is also their tab order and stacking
+    // (the statement boxes are made last, see MakeStatementBoxes). Row N of the list is
+    // RadioButtonN, MemoN and PanelN.
     QRadioButton* RadioButton1; // option button: choose task 1
     QPushButton* Button1;       // "Выбор": opens the chosen task's window
     QPlainTextEdit* Memo1;      // statement of task 1, read-only from the first activation on
@@ -51,6 +52,14 @@ public:
     std::array<QRadioButton*, 6> RadioButtons() const;
     std::array<QLabel*, 6> GradeBoxes() const;
 
+    // Makes the six statement boxes with their statements, once; until then Memo1 … Memo6 are
+    // null. Making them is the list's largest cost, and nobody sees them before the list is
+    // first painted: they are made when the list is shown, or, where the list is shown with its
+    // updates held back (behind the title screen), before its updates are enabled again. They
+    // take their places in the tab order, the stacking and the reader's order as if made with
+    // the other controls.
+    void MakeStatementBoxes();
+
 protected:
     void FormActivate() override;
     // The arrow keys on "Выбор" and on the option buttons.
@@ -60,12 +69,7 @@ protected:
 
 private:
     void UpdateTabStops();
-    // Writes the six statements into their boxes, once. Laying them out is the list's largest
-    // cost, and nobody sees it before the list is first painted: it is written when the list
-    // is shown, or, where the list is shown with its updates held back (behind the title
-    // screen), just before its first paint.
-    void WriteStatements();
-    bool StatementsWritten = false;
+    bool Activated = false; // since the first activation Memo1 is read-only
 
     // The news of the last grade given while the list was hidden, told on the return to it.
     QString UntoldGrade;

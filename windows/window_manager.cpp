@@ -2,6 +2,7 @@
 // What the program needs to know of the window manager it runs under, and what it asks of it.
 #include "window_manager.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <cstddef>
@@ -177,6 +178,18 @@ std::string xWindowManagerName(const XServer& x) {
 
 // How long a window manager that says it answers the question of a frame may take to answer.
 constexpr auto FrameAnswerBound = std::chrono::milliseconds(100);
+
+// Whether the window manager answers the question of a frame before mapping, asked once.
+bool framesAnswered(const XServer* x) {
+    static const bool answered =
+        x && x->CheckWindow() && x->Supported("_NET_REQUEST_FRAME_EXTENTS");
+    return answered;
+}
+
+// Marks a window whose frame has been asked early and not yet taken, with the native window
+// asked about: its question is not asked a second time. Kept on the window, so that it goes
+// with it; a native window made anew meanwhile is asked about anew.
+constexpr char FrameAskedEarly[] = "pluharFrameAskedEarly";
 #endif
 
 } // namespace
@@ -206,14 +219,15 @@ bool WindowManagerFrames() {
 std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
-    static const bool answered =
-        x && x->CheckWindow() && x->Supported("_NET_REQUEST_FRAME_EXTENTS");
-    if (!answered) {
+    if (!framesAnswered(x)) {
         return std::nullopt;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t extents = x->Atom("_NET_FRAME_EXTENTS");
-    x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
+    if (window->property(FrameAskedEarly) != QVariant::fromValue(id)) {
+        x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
+    }
+    window->setProperty(FrameAskedEarly, QVariant());
     // The window manager sets the property when it has read the request, one round trip to it.
     const auto deadline = std::chrono::steady_clock::now() + FrameAnswerBound;
     do {
@@ -228,6 +242,22 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #else
     Q_UNUSED(window);
     return std::nullopt;
+#endif
+}
+
+void AskFrameEarly(QWidget* window) {
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    if (!framesAnswered(x)) {
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (window->property(FrameAskedEarly) != QVariant::fromValue(id)) {
+        window->setProperty(FrameAskedEarly, QVariant::fromValue(id));
+        x->Tell(id, x->Atom("_NET_REQUEST_FRAME_EXTENTS"));
+    }
+#else
+    Q_UNUSED(window);
 #endif
 }
 

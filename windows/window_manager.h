@@ -29,6 +29,12 @@ bool WindowManagerFrames();
 // answers it in time; nothing elsewhere. Creates the window's native window.
 std::optional<QMargins> FrameBeforeMapping(QWidget* window);
 
+// Asks the window manager for the frame of the hidden `window` now, where it answers such
+// questions, so that it has answered by the time FrameBeforeMapping needs the answer: a window
+// shown soon after it is made need not wait for it then. Creates the window's native window
+// only where the question is asked.
+void AskFrameEarly(QWidget* window);
+
 // Keeps the hidden `window` off the taskbar and the window switcher when it is mapped next.
 // Creates the window's native window.
 void KeepOffTaskbar(QWidget* window);

@@ -2,6 +2,7 @@
 // Every window at the screen's scale and size: run once per scale (QT_SCALE_FACTOR or Xft.dpi)
 // and screen. Where the screen is large enough, no scroll bar shows; on every screen each
 // control's text is whole, and the control with the keyboard focus is in view.
+#include "controls.h"
 #include "harness.h"
 #include "look.h"
 
@@ -154,6 +155,33 @@ private slots:
             }
             window->Hide();
         }
+    }
+
+    void everyLabelIsAsLargeAsTheToolkitMeasuresItsText() {
+        // The labels measure their texts themselves; a size other than the toolkit's own hint
+        // would move the text within the label, or cut it.
+        Form2->SetGrade(2, QStringLiteral("4"));
+        int measured = 0;
+        for (Form* window : AllForms()) {
+            window->Show();
+            if (window == Zad3) {
+                PressOk(Zad3, QStringLiteral("4"), QStringLiteral("1"));
+            }
+            for (auto* label : window->client()->findChildren<Label*>()) {
+                if (label->isVisible()) {
+                    QVERIFY2(label->size() == label->sizeHint(),
+                             qPrintable(where(window, label) + QStringLiteral(" %1x%2 %3x%4 [%5]")
+                                                                   .arg(label->width())
+                                                                   .arg(label->height())
+                                                                   .arg(label->sizeHint().width())
+                                                                   .arg(label->sizeHint().height())
+                                                                   .arg(label->text())));
+                    ++measured;
+                }
+            }
+            window->Hide();
+        }
+        QVERIFY(measured > 0);
     }
 
     void theFocusIsScrolledIntoView() {
