@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #if PLUHAR_XCB
 #include <QAbstractNativeEventFilter>
@@ -32,23 +33,21 @@ namespace {
 
 #if PLUHAR_XCB
 // A window of the test's own on the X server, never mapped, whose property changes the server
-// reports back in order with everything else it sends to the program.
+// reports back in order with everything else it sends to the program; the window manager, asked
+// for the frame it would give it, answers in order with every other message it was sent.
 class XEcho : public QAbstractNativeEventFilter {
 public:
     explicit XEcho(xcb_connection_t* connection) : Connection(connection) {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        Root = screen->root;
         Window = xcb_generate_id(connection);
         const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, Window, screen->root, -1, -1, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                           &events);
-        const char name[] = "_PLUHAR_TEST_ECHO";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        if (reply) {
-            Atom = reply->atom;
-            std::free(reply);
-        }
+        Atom = InternAtom("_PLUHAR_TEST_ECHO");
+        FrameExtents = InternAtom("_NET_FRAME_EXTENTS");
+        RequestFrameExtents = InternAtom("_NET_REQUEST_FRAME_EXTENTS");
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
@@ -60,6 +59,38 @@ public:
         return Await([this, sent] { return Echoed >= sent; });
     }
 
+    // Each question is answered by a new value of the window's frame extents.
+    bool WindowManagerRoundTrip() {
+        const uint32_t asked = ++Asked;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = Window;
+        event.type = RequestFrameExtents;
+        xcb_send_event(Connection, 0, Root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(Connection);
+        return Await([this, asked] { return Answered >= asked; });
+    }
+
+    // Sends the window manager a _NET_WM_STATE message about `window`.
+    void AskState(xcb_window_t window, uint32_t action, const char* first, const char* second) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = InternAtom("_NET_WM_STATE");
+        event.data.data32[0] = action;
+        event.data.data32[1] = InternAtom(first);
+        event.data.data32[2] = InternAtom(second);
+        event.data.data32[3] = 2; // from a pager
+        xcb_send_event(Connection, 0, Root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(Connection);
+    }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") {
             return false;
@@ -69,19 +100,37 @@ public:
             return false;
         }
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->window != Window || change->atom != Atom) {
+        if (change->window != Window) {
             return false;
         }
-        ++Echoed; // one echo for each change, in the order they were sent
+        // One report for each change, in the order they were made.
+        if (change->atom == Atom) {
+            ++Echoed;
+        } else if (change->atom == FrameExtents && change->state == XCB_PROPERTY_NEW_VALUE) {
+            ++Answered;
+        }
         return true;
     }
 
 private:
+    xcb_atom_t InternAtom(const char* name) const {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            Connection, xcb_intern_atom(Connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return atom;
+    }
+
     xcb_connection_t* Connection;
+    xcb_window_t Root = 0;
     xcb_window_t Window = 0;
     xcb_atom_t Atom = XCB_ATOM_NONE;
+    xcb_atom_t FrameExtents = XCB_ATOM_NONE;
+    xcb_atom_t RequestFrameExtents = XCB_ATOM_NONE;
     uint32_t Sent = 0;
     uint32_t Echoed = 0;
+    uint32_t Asked = 0;
+    uint32_t Answered = 0;
 };
 
 // The echo on the program's own connection, made on first use; none off X.
@@ -153,6 +202,54 @@ bool SettleWindowSystem() {
     // The handlers of the reports may start zero timers (the form layer judges activations in
     // one), whose own work is done in the turn after.
     return echoed && Await([] { return !ForeignTextPending(); }) && nextTurn() && nextTurn();
+}
+
+bool SettleWindowManager() {
+#if PLUHAR_XCB
+    if (XEcho* echo = xEcho(); echo && WindowManagerRuns() && !echo->WindowManagerRoundTrip()) {
+        return false;
+    }
+#endif
+    return SettleWindowSystem();
+}
+
+void AskMaximised(QWidget* window, bool maximised) {
+#if PLUHAR_XCB
+    if (XEcho* echo = xEcho()) {
+        echo->AskState(static_cast<xcb_window_t>(window->winId()), maximised ? 1 : 0,
+                       "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(maximised);
+#endif
+}
+
+bool TopmostAt(const QWidget* window, QPoint global) {
+#if PLUHAR_XCB
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const auto wanted = static_cast<xcb_window_t>(window->winId());
+        // Down from the root through the windows that hold the point, as the X server finds
+        // where a press goes: through a frame and its inner windows to the client.
+        for (xcb_window_t holder = root; holder != XCB_WINDOW_NONE;) {
+            if (holder == wanted) {
+                return true;
+            }
+            xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+                connection,
+                xcb_translate_coordinates(connection, root, holder,
+                                          static_cast<int16_t>(global.x()),
+                                          static_cast<int16_t>(global.y())),
+                nullptr);
+            holder = at ? at->child : xcb_window_t{XCB_WINDOW_NONE};
+            std::free(at);
+        }
+        return false;
+    }
+#endif
+    return window->isVisible() && window->frameGeometry().contains(global);
 }
 
 bool WindowManagerRuns() {

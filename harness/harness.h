@@ -66,6 +66,20 @@ bool Await(const std::function<bool()>& condition);
 // the echo never came.
 bool SettleWindowSystem();
 
+// As SettleWindowSystem, once the window manager has handled every message that the test and
+// the program sent it before: on X, once it has answered a question of a frame for a window of
+// the test's own (_NET_REQUEST_FRAME_EXTENTS), which it answers in order with the rest.
+bool SettleWindowManager();
+// The window manager's maximise of `window`, or its restore, asked from outside the program as
+// a pager or a double click on the title bar asks it (a _NET_WM_STATE message to the root
+// window); nothing off X.
+void AskMaximised(QWidget* window, bool maximised);
+
+// Whether a press at the screen point `global` would go to `window`: on X, whether the X
+// server has the window itself on top there, which it may not have yet while a window manager
+// draws its frame coming back from its icon.
+bool TopmostAt(const QWidget* window, QPoint global);
+
 // Whether the tests run under a window manager, which frames the windows some time after they
 // are shown (PLUHAR_WINDOW_MANAGER names it; tests/windows/x_desktop.sh sets it).
 bool WindowManagerRuns();

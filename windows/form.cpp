@@ -311,15 +311,12 @@ void Form::MapAtPlace() {
         // The frame goes back where it was. The client area's own place is given: the toolkit
         // may still count with the frame a maximised window had.
         PlacedFrame = LastPlace->Frame;
-        const Placement place = PlaceWithin(LastPlace->Place.size(), PlacedFrame,
-                                            LastPlace->Place.topLeft(), available);
-        setGeometry(
-            {place.FrameTopLeft + QPoint(PlacedFrame.left(), PlacedFrame.top()), place.Client});
+        PlaceClient(PlaceWithin(LastPlace->Place.size(), PlacedFrame, LastPlace->Place.topLeft(),
+                                available));
     } else if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
         PlacedFrame = *told;
-        const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry());
         // The client area's own place: the toolkit may not have heard of the frame yet.
-        setGeometry({place.FrameTopLeft + QPoint(told->left(), told->top()), place.Client});
+        PlaceClient(FirstPlacement(size(), PlacedFrame, available, desktopGeometry()));
     } else {
         PlacedFrame = FrameAllowance::Margins();
         const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry());
@@ -332,6 +329,14 @@ void Form::MapAtPlace() {
         KeepOffTaskbar(this);
     }
     SetShown(true);
+}
+
+void Form::PlaceClient(const Placement& place) {
+    const QRect client(place.FrameTopLeft + QPoint(PlacedFrame.left(), PlacedFrame.top()),
+                       place.Client);
+    setGeometry(client);
+    NormalPlace = Standing{QRect(place.FrameTopLeft, place.Client), PlacedFrame};
+    AskedPlace = Request{client, Clock::now() + PlaceAnswerBound};
 }
 
 void Form::MapAnew() {
@@ -350,10 +355,15 @@ void Form::RequestFront() {
 }
 
 void Form::Unmap() {
-    // Where the frame stands now, or its normal place when the window manager has maximised it.
-    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    LastPlace = normal || !NormalPlace ? Now() : *NormalPlace;
+    // Where the frame stands now, or its normal place when the window manager has maximised it,
+    // whether the toolkit has heard of that yet or not.
+    LastPlace = HeldNormal() || !NormalPlace ? Now() : *NormalPlace;
+    AskedPlace.reset();
     SetShown(false);
+}
+
+bool Form::HeldNormal() const {
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !HeldMaximised(this);
 }
 
 Form::Standing Form::Now() const {
@@ -378,7 +388,9 @@ void Form::TakeOverFrame() {
     if (window->frameMargins() != taken) {
         // The widget takes its window's frame over at a move, here to where it stands.
         QMoveEvent move(window->position(), window->position());
+        TakingOverFrame = true;
         QCoreApplication::sendEvent(window, &move);
+        TakingOverFrame = false;
     }
 }
 
@@ -421,19 +433,38 @@ void Form::changeEvent(QEvent* event) {
 
 void Form::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    NoteNormalPlace();
+    NotePlace(event->spontaneous() || TakingOverFrame);
 }
 
 void Form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    NoteNormalPlace();
+    NotePlace(event->spontaneous() || TakingOverFrame);
 }
 
-void Form::NoteNormalPlace() {
-    // A window manager that maximises a window moves it first and says so only afterwards:
-    // the place counts as normal once the events that came with it are through.
+void Form::NotePlace(bool reported) {
+    if (!isVisible()) {
+        return;
+    }
+    if (!reported) {
+        // The program itself moves the window: where it asks is a normal place.
+        NormalPlace = Now();
+        AskedPlace = Request{geometry(), Clock::now() + PlaceAnswerBound};
+        return;
+    }
+    if (AskedPlace) {
+        // Until the window system reports the place asked for last, its reports are of places
+        // asked for before; a window manager that puts the window elsewhere has its way once
+        // the bound has passed.
+        if (geometry() != AskedPlace->Client && Clock::now() < AskedPlace->Until) {
+            return;
+        }
+        AskedPlace.reset();
+    }
+    // A window manager that maximises a window may move it before the toolkit hears of the
+    // state: the place counts as normal where the X server, asked once the events that came
+    // with it are through, holds the window neither maximised nor full screen.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !(windowState() & ~Qt::WindowActive)) {
+        if (isVisible() && !isMinimized() && HeldNormal()) {
             NormalPlace = Now();
         }
     });

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 
 class QDialog;
@@ -157,19 +158,25 @@ private:
     friend struct FormSteps;
     // The platform's side of the traffic's steps.
     void MapAtPlace();
+    // Puts the client area at `place` inside PlacedFrame, as the form's normal place.
+    void PlaceClient(const Placement& place);
     void MapAnew();
     void RequestFront();
     void Unmap();
     void RunActivate();
     // The toolkit's own showing and hiding, for the layer's steps.
     void SetShown(bool shown);
-    void NoteNormalPlace();
+    // After a move or a resize: the program's own request (`reported` false) or the window
+    // system's report of where the window stands.
+    void NotePlace(bool reported);
+    bool HeldNormal() const;
 
     QScrollArea* Scroll = nullptr;
     QWidget* Client = nullptr;
     QSize OuterSize;
     TaskbarEntry Taskbar;
-    bool InsideLayer = false; // the layer itself shows or hides the form
+    bool InsideLayer = false;     // the layer itself shows or hides the form
+    bool TakingOverFrame = false; // the widget is told the frame it has, not moved
     QMargins PlacedFrame;
     // A form's place: its frame's top-left corner and its client size, and the frame.
     struct Standing {
@@ -182,6 +189,15 @@ private:
     // Where it stood the last time it was neither maximised nor full screen: what a form
     // hidden maximised comes back to.
     std::optional<Standing> NormalPlace;
+    // The client area's place the program asked for last, until the window system reports
+    // the window there or the bound passes: the reports before that answer places asked
+    // earlier.
+    struct Request {
+        QRect Client;
+        traffic::Clock::time_point Until;
+    };
+    std::optional<Request> AskedPlace;
+    static constexpr auto PlaceAnswerBound = std::chrono::seconds(2);
 };
 
 // Runs the modal `box` opened by `owner` (none for a box of the program as a whole) to its end.

@@ -296,6 +296,25 @@ std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message
 #endif
 }
 
+bool HeldMaximised(const QWidget* window) {
+    constexpr Qt::WindowStates held = Qt::WindowMaximized | Qt::WindowFullScreen;
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    if (x && window->windowHandle()) {
+        static const std::vector<xcb_atom_t> maximised = {x->Atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                                          x->Atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                                          x->Atom("_NET_WM_STATE_FULLSCREEN")};
+        static const xcb_atom_t state = x->Atom("_NET_WM_STATE");
+        const auto states =
+            x->Items(static_cast<xcb_window_t>(window->winId()), state, XCB_ATOM_ATOM);
+        return std::any_of(states.begin(), states.end(), [](std::uint32_t item) {
+            return std::find(maximised.begin(), maximised.end(), item) != maximised.end();
+        });
+    }
+#endif
+    return window->windowState().testAnyFlags(held);
+}
+
 #if PLUHAR_XCB
 namespace {
 

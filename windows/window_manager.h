@@ -43,6 +43,11 @@ void KeepOffTaskbar(QWidget* window);
 // if a native event of the toolkit is such a report.
 std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message);
 
+// Whether the window manager holds the mapped `window` maximised or full screen now, as the X
+// server has it: the toolkit hears of a change of state only after the window manager has moved
+// the window for it. Elsewhere, as the toolkit last heard.
+bool HeldMaximised(const QWidget* window);
+
 // The native window a mouse button was pressed on or a touch began on, if a native event of the
 // toolkit is such a press.
 std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message);

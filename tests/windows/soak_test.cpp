@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +20,11 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -29,9 +34,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace pluhar;
@@ -44,6 +51,7 @@ namespace {
 struct SoakSettings {
     std::uint32_t Seed = 20260415;
     int Events = 20000;
+    int WindowManagerActions = 200;
     bool Trace = false; // every event on the log (run with -maxwarnings 0 to see them all)
 
     static SoakSettings FromEnvironment() {
@@ -56,6 +64,10 @@ struct SoakSettings {
         const int events = qEnvironmentVariableIntValue("PLUHAR_SOAK_EVENTS", &ok);
         if (ok && events > 0) {
             settings.Events = events;
+        }
+        const int actions = qEnvironmentVariableIntValue("PLUHAR_SOAK_WM_ACTIONS", &ok);
+        if (ok && actions > 0) {
+            settings.WindowManagerActions = actions;
         }
         settings.Trace = qEnvironmentVariableIntValue("PLUHAR_SOAK_TRACE") != 0;
         return settings;
@@ -1159,6 +1171,350 @@ void Monkey::PrintSummary() const {
                              .arg(Digest, 16, 16, QLatin1Char('0'));
 }
 
+// What the window manager does to the windows through the X server, and the pupil's presses
+// that come through it, seeded: maximise and restore of every window and box asked as a pager
+// or a double click on the title bar asks it (_NET_WM_STATE), minimise as its title bar's button
+// asks it (WM_CHANGE_STATE, through xdotool), a task window brought back as a taskbar does
+// (_NET_ACTIVE_WINDOW), and clicks on buttons and into windows through XTest, which reach the
+// program as a pupil's do. After each action: no frame outside the available area, a window
+// restored by the window manager where it stood before its maximise, and a box that the window
+// manager has hidden back in front, restored and active, at the pupil's next press on the
+// window it stands over.
+//
+// The actions run from a polling timer, which runs in whatever loop is innermost: a press that
+// opens a box goes on inside the box's loop, and one that closes it returns from there.
+class WindowManagerMonkey : public QObject {
+public:
+    WindowManagerMonkey(std::uint32_t seed, int actions, bool trace)
+        : Random(seed), Seed(seed), Actions(actions), Trace(trace) {
+        Poller.setInterval(5);
+        connect(&Poller, &QTimer::timeout, this, &WindowManagerMonkey::Poll);
+    }
+
+    void Start() { Act(); }
+    bool Done() const { return Finished || !Failure.isEmpty(); }
+    const QString& FailureText() const { return Failure; }
+    QString Summary() const {
+        QStringList counts;
+        for (const auto& [name, count] : Counts) {
+            counts << QStringLiteral("%1 %2").arg(name).arg(count);
+        }
+        return QStringLiteral("window manager soak: seed %1, %2 actions: %3")
+            .arg(Seed)
+            .arg(Taken)
+            .arg(counts.join(QStringLiteral(", ")));
+    }
+
+private:
+    using Condition = std::function<bool()>;
+
+    std::uint32_t Below(std::uint32_t bound) { return Random() % bound; }
+
+    static QMessageBox* OpenBox() {
+        const std::vector<QMessageBox*> boxes = openBoxes();
+        return boxes.empty() ? nullptr : boxes.front();
+    }
+    static Form* InUse() {
+        for (Form* window : AllForms()) {
+            if (window != Form3 && window->isVisible()) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
+
+    // Runs xdotool to its end: the X server has the input or the request once it has flushed.
+    void Xdotool(const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), arguments);
+        if (!process.waitForFinished(WaitBound) || process.exitCode() != 0) {
+            Fail(QStringLiteral("xdotool %1 failed").arg(arguments.join(QLatin1Char(' '))));
+        }
+    }
+    // A click at `global` on `window`, once the X server would give it that window: one that
+    // the window manager is still bringing back (openbox draws its frame growing from the icon)
+    // lets a click through to the frame or the desktop.
+    void PressAt(QPoint global, const QWidget* window) {
+        if (!Await([&] { return TopmostAt(window, global); })) {
+            return Fail(QStringLiteral("%1 is not on top at %2,%3")
+                            .arg(nameOf(window))
+                            .arg(global.x())
+                            .arg(global.y()));
+        }
+        Xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                 QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+    void Press(const QWidget* control) {
+        PressAt(control->mapToGlobal(control->rect().center()), control->window());
+    }
+
+    // One action, chosen among those the windows on the screen allow, and what it must bring.
+    void Act() {
+        if (!Failure.isEmpty()) {
+            return;
+        }
+        QMessageBox* box = OpenBox();
+        Form* inUse = InUse();
+        if (!inUse) {
+            return Fail(QStringLiteral("no window is in use"));
+        }
+        if (Taken >= Actions) {
+            if (!box) {
+                Finished = true;
+                return;
+            }
+            // The end of the run: the box is answered first.
+            return Then(QStringLiteral("%1 answered at the end").arg(nameOf(box)), AnswerBox(box));
+        }
+        ++Taken;
+        QWidget* window = box && Below(2) == 0 ? static_cast<QWidget*>(box) : inUse;
+        const QString name = nameOf(window);
+        switch (Below(box ? 5 : 6)) {
+        case 0:
+            return Then(QStringLiteral("maximise %1").arg(name), Maximise(window, true));
+        case 1:
+            return Then(QStringLiteral("restore %1").arg(name), Maximise(window, false));
+        case 2:
+            return Minimise(window);
+        default:
+            break;
+        }
+        if (box) {
+            if (Below(2) == 0) {
+                return Then(QStringLiteral("a press behind %1").arg(nameOf(box)),
+                            PressBehind(box, inUse));
+            }
+            return Then(QStringLiteral("%1 answered").arg(nameOf(box)), AnswerBox(box));
+        }
+        if (auto* task = qobject_cast<TZadForm*>(inUse)) {
+            switch (Below(3)) {
+            case 0:
+                Press(task->Controls().Button2);
+                return Then(QStringLiteral("\"<=\" on %1").arg(name), [task] {
+                    return !task->isVisible() && Form2->isVisible() && Framed(Form2);
+                });
+            default: {
+                // Either box: nothing typed, or a text that is no number.
+                const bool empty = Below(2) == 0;
+                EnterTexts(task, empty ? QString() : QStringLiteral("x"), QStringLiteral("1"));
+                Press(task->Controls().Button1);
+                return Then(QStringLiteral("OK on %1 with %2").arg(name, empty ? "nothing" : "x"),
+                            [] { return OpenBox() && Framed(OpenBox()); });
+            }
+            }
+        }
+        const int number = static_cast<int>(Below(TaskCount)) + 1;
+        QRadioButton* option = Form2->RadioButtons().at(number - 1);
+        Press(option);
+        Then(
+            QStringLiteral("option %1").arg(number), [option] { return option->isChecked(); },
+            [this, number] {
+                Press(Form2->Button1);
+                TZadForm* task = ZadWindow(number);
+                Then(QStringLiteral("\"Выбор\" for task %1").arg(number),
+                     [task] { return task->isVisible() && Framed(task) && !Form2->isVisible(); });
+            });
+    }
+
+    Condition Maximise(QWidget* window, bool maximised) {
+        QPointer<QWidget> target(window);
+        ++Counts[maximised ? "maximises" : "restores"];
+        if (maximised && !window->isMaximized()) {
+            Before[window] = {target, window->geometry()};
+        }
+        AskMaximised(window, maximised);
+        if (maximised || !Before.contains(window)) {
+            return [] { return true; };
+        }
+        const QRect before = Before.at(window).Place;
+        Before.erase(window);
+        ++Counts["restores checked"];
+        // Restored, it stands where it stood before its maximise.
+        return [target, before] {
+            return !target || (!target->isMaximized() && target->geometry() == before);
+        };
+    }
+
+    // A box is left hidden for the checks to find; a form is brought back as a taskbar brings it.
+    void Minimise(QWidget* window) {
+        const QString name = nameOf(window);
+        Xdotool({QStringLiteral("windowminimize"), QString::number(window->winId())});
+        if (qobject_cast<QMessageBox*>(window)) {
+            return Then(QStringLiteral("minimise %1").arg(name), [] { return true; });
+        }
+        QPointer<QWidget> target(window);
+        Then(
+            QStringLiteral("minimise %1").arg(name),
+            [target] { return !target || target->isMinimized(); },
+            [this, target, name] {
+                ++Counts["windows minimised"];
+                Xdotool({QStringLiteral("windowactivate"), QString::number(target->winId())});
+                // On the screen and active, or its box is, where one stands over it.
+                Then(QStringLiteral("%1 brought back").arg(name), [target] {
+                    const QMessageBox* box = OpenBox();
+                    return !target ||
+                           (!target->isMinimized() && target->windowHandle()->isExposed() &&
+                            (box ? box->isActiveWindow() : target->isActiveWindow()));
+                });
+            });
+    }
+
+    // The pupil's press on the window the box stands over, where the box does not cover it:
+    // the box blocks it, and the window in use stays.
+    Condition PressBehind(QMessageBox* box, Form* inUse) {
+        std::vector<QPoint> uncovered;
+        for (QWidget* control : controlsOf(inUse)) {
+            const QPoint at = control->mapToGlobal(control->rect().center());
+            if (!box->frameGeometry().contains(at) && available().contains(at)) {
+                uncovered.push_back(at);
+            }
+        }
+        if (uncovered.empty()) {
+            return [] { return true; };
+        }
+        PressAt(uncovered[Below(static_cast<std::uint32_t>(uncovered.size()))], inUse);
+        QPointer<QMessageBox> open(box);
+        return [open, inUse] { return open && open->isVisible() && InUse() == inUse; };
+    }
+
+    Condition AnswerBox(QMessageBox* box) {
+        const QList<QAbstractButton*> buttons = box->buttons();
+        Press(buttons.at(static_cast<int>(Below(static_cast<std::uint32_t>(buttons.size())))));
+        return [] { return !OpenBox(); };
+    }
+
+    // Polls until `holds`, then settles the window manager, checks the windows and goes on
+    // with `next`, or with the next action.
+    void Then(const QString& what, const Condition& holds, std::function<void()> next = {}) {
+        if (!Failure.isEmpty() || !holds) {
+            return;
+        }
+        if (Trace) {
+            qInfo().noquote() << QStringLiteral("#%1 %2").arg(Taken).arg(what);
+        }
+        Recent.push_back(what);
+        if (Recent.size() > RecentEvents) {
+            Recent.pop_front();
+        }
+        Awaited = holds;
+        Next = std::move(next);
+        Deadline.setRemainingTime(WaitBound);
+        Poller.start();
+    }
+
+    void Poll() {
+        if (!Awaited()) {
+            if (Deadline.hasExpired()) {
+                Poller.stop();
+                Fail(QStringLiteral("%1 never came about").arg(Recent.back()));
+            }
+            return;
+        }
+        Poller.stop();
+        if (!SettleWindowManager()) {
+            return Fail(QStringLiteral("the window manager did not answer"));
+        }
+        Check();
+        if (std::function<void()> next = std::exchange(Next, {})) {
+            next();
+        } else {
+            Act();
+        }
+    }
+
+    void Check() {
+        if (!Failure.isEmpty()) {
+            return;
+        }
+        QMessageBox* box = OpenBox();
+        Form* inUse = InUse();
+        if (box && box->isMinimized()) {
+            // The window manager hid the box: the pupil's next press on the window it stands
+            // over brings it back.
+            ++Counts["boxes minimised"];
+            PressAt(inUse->mapToGlobal(inUse->rect().center()), inUse);
+            const bool back = Await([box] {
+                return box->windowHandle()->isExposed() && !box->isMinimized() &&
+                       box->isActiveWindow();
+            });
+            if (!back) {
+                return Fail(QStringLiteral("%1 stays hidden after a press on %2")
+                                .arg(nameOf(box), nameOf(inUse)));
+            }
+            if (!SettleWindowManager()) {
+                return Fail(QStringLiteral("the window manager did not answer"));
+            }
+        }
+        // A box that has closed is forgotten; a form comes back where it stood.
+        std::erase_if(Before, [box](const auto& entry) {
+            const QWidget* window = entry.second.Window;
+            return !window || (!qobject_cast<const Form*>(window) && window != box);
+        });
+        std::vector<QWidget*> windows{inUse};
+        if (box) {
+            windows.push_back(box);
+        }
+        for (QWidget* window : windows) {
+            const auto inside = [window] { return available().contains(window->frameGeometry()); };
+            if (!Await(inside)) {
+                QString place;
+                QDebug(&place) << window->frameGeometry() << "in" << available();
+                return Fail(QStringLiteral("%1's frame stands outside the screen: %2")
+                                .arg(nameOf(window), place));
+            }
+        }
+    }
+
+    void Fail(const QString& what) {
+        if (!Failure.isEmpty()) {
+            return;
+        }
+        QStringList recent(Recent.begin(), Recent.end());
+        QString windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                QDebug(&windows) << "\n  " << nameOf(window) << window->frameGeometry()
+                                 << window->windowState() << "active" << window->isActiveWindow()
+                                 << "exposed" << window->windowHandle()->isExposed();
+            }
+        }
+        QDebug(&windows) << "\n  focus" << QGuiApplication::focusWindow();
+        recent << QStringLiteral("the windows then:") + windows;
+        Failure = QStringLiteral("window manager soak failed with seed %1 at action %2: %3\n"
+                                 "last actions:\n  %4\n"
+                                 "replay: PLUHAR_SOAK_SEED=%1 PLUHAR_SOAK_WM_ACTIONS=%2 "
+                                 "PLUHAR_SOAK_TRACE=1 x_desktop.sh soak_test "
+                                 "theWindowManagersActionsLeaveNoWindowLostOrDead")
+                      .arg(Seed)
+                      .arg(Taken)
+                      .arg(what, recent.join(QStringLiteral("\n  ")));
+    }
+
+    static QRect available() {
+        return QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    }
+
+    std::mt19937 Random;
+    std::uint32_t Seed;
+    int Actions;
+    bool Trace;
+    int Taken = 0;
+    bool Finished = false;
+    QString Failure;
+    std::deque<QString> Recent;
+    std::map<QString, int> Counts;
+    // Where each window stood before the maximise asked last, until its restore is asked.
+    struct Standing {
+        QPointer<QWidget> Window;
+        QRect Place;
+    };
+    std::map<const QWidget*, Standing> Before;
+    QTimer Poller;
+    QDeadlineTimer Deadline;
+    Condition Awaited;
+    std::function<void()> Next;
+};
+
 // The offscreen platform warns on every raise that it cannot raise windows; over thousands of
 // events that would bury the report.
 QtMessageHandler TestMessageHandler = nullptr;
@@ -1196,6 +1552,31 @@ private slots:
             QFAIL(qPrintable(monkey.FailureText()));
         }
         QCOMPARE(monkey.EventsSent(), settings.Events);
+    }
+
+    void theWindowManagersActionsLeaveNoWindowLostOrDead() {
+        if (!WindowManagerRuns()) {
+            QSKIP("only a window manager maximises and minimises");
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            QSKIP("xdotool presses through the X server and asks for minimising");
+        }
+        const SoakSettings settings = SoakSettings::FromEnvironment();
+        ProgramRun run;
+        run.EndSplash();
+        QVERIFY(AwaitFrame(Form2));
+        QVERIFY(SettleWindowManager());
+        WindowManagerMonkey monkey(settings.Seed, settings.WindowManagerActions, settings.Trace);
+        monkey.Start();
+        // Every wait of the monkey's has the one bound, and it fails where one passes: the
+        // run ends, after as many bounds as it has actions at most.
+        while (!monkey.Done()) {
+            (void)Await([&] { return monkey.Done(); });
+        }
+        qInfo().noquote() << monkey.Summary();
+        if (!monkey.FailureText().isEmpty()) {
+            QFAIL(qPrintable(monkey.FailureText()));
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "look.h"
 #include "messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -15,12 +16,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
+#include <array>
+#include <utility>
 
 using namespace pluhar;
 using namespace pluhar::harness;
@@ -45,35 +43,12 @@ QString windowId(const QWidget* window) {
     return QString::number(window->winId());
 }
 
-// The window manager's maximise, asked from outside the program as a pager or a double click
-// on the title bar has it (a _NET_WM_STATE message to the root window).
-void maximise(QWidget* window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return found;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(window->winId());
-    event.type = atom("_NET_WM_STATE");
-    event.data.data32[0] = 1; // add
-    event.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    event.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    event.data.data32[3] = 2; // from a pager
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-}
+// Which window the pupil maximises before leaving it and coming back to it.
+enum class Maximised { TaskWindow, List };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Maximised)
 
 class WindowLayerTest : public QObject {
     Q_OBJECT
@@ -179,30 +154,70 @@ private slots:
         QCOMPARE(Form3->geometry(), client);
     }
 
-    // A window maximised by the window manager, hidden and shown again, comes back at the
-    // place it had before, unmaximised, with its whole frame on the screen.
+    // A window maximised by the window manager, left and opened again, and then restored by
+    // the window manager comes back at the place it had before the maximise, with its whole
+    // frame on the screen all the way: the task window maximised, "<=", "Выбор", restore; the
+    // list maximised, a task chosen, "<=", restore.
+    void aMaximisedWindowComesBackAtItsPlace_data() {
+        QTest::addColumn<Maximised>("which");
+        QTest::newRow("task window, <= and Выбор") << Maximised::TaskWindow;
+        QTest::newRow("list, a task chosen and <=") << Maximised::List;
+    }
     void aMaximisedWindowComesBackAtItsPlace() {
         if (!WindowManagerRuns()) {
             QSKIP("only a window manager maximises");
         }
+        QFETCH(Maximised, which);
         ProgramRun run;
         run.EndSplash();
         TZadForm* task = run.OpenTask(1);
-        task->move(100, 100);
-        QTRY_COMPARE_WITH_TIMEOUT(task->frameGeometry().topLeft(), QPoint(100, 100), WaitBound);
-        const QRect normal = task->frameGeometry();
+        QWidget* window = task;
+        // Each press, and the window it brings up in place of the other.
+        struct Press {
+            QAbstractButton* Button;
+            QWidget* Up;
+            QWidget* Down;
+        };
+        std::array<Press, 2> leaveAndReturn{
+            {{task->Controls().Button2, Form2, task}, {Form2->Button1, task, Form2}}};
+        if (which == Maximised::List) {
+            QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+            QVERIFY(AwaitFrame(Form2));
+            window = Form2;
+            std::swap(leaveAndReturn[0], leaveAndReturn[1]);
+        }
+        window->move(100, 100);
+        AWAIT_COMPARE(window->frameGeometry().topLeft(), QPoint(100, 100));
+        const QRect normal = window->frameGeometry();
         // The client's place is what the X server holds; the toolkit's idea of the frame may
         // lag behind a change of the window manager's decoration.
-        const QRect normalClient = task->geometry();
-        const QMargins frame = task->windowHandle()->frameMargins();
-        maximise(task);
-        QTRY_VERIFY_WITH_TIMEOUT(task->isMaximized() && task->width() > normal.width(), WaitBound);
-        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
-        QTest::mouseClick(Form2->Button1, Qt::LeftButton);
-        QVERIFY(AwaitFrame(task));
-        QTRY_COMPARE_WITH_TIMEOUT(task->geometry(), normalClient, WaitBound);
-        QVERIFY(!task->isMaximized());
-        QVERIFY(available().contains(task->geometry().marginsAdded(frame)));
+        const QRect normalClient = window->geometry();
+        const QMargins frame = window->windowHandle()->frameMargins();
+        const auto onScreen = [&] {
+            return available().contains(window->geometry().marginsAdded(frame));
+        };
+        AskMaximised(window, true);
+        // As a pupil's presses come, each once the window system has done with the last.
+        AWAIT_VERIFY(window->isMaximized() && window->width() > normal.width() &&
+                     window->frameGeometry().topLeft() == available().topLeft());
+        for (const Press& press : leaveAndReturn) {
+            QTest::mouseClick(press.Button, Qt::LeftButton);
+            QVERIFY(AwaitFrame(press.Up));
+            AWAIT_VERIFY(!press.Down->windowHandle()->isExposed());
+        }
+        // Whatever the window came back as, the window manager has said so: its state agrees
+        // with its size.
+        AWAIT_VERIFY(window->isMaximized() == (window->width() > normal.width()));
+        AskMaximised(window, false);
+        const auto place = [&] {
+            QString text;
+            QDebug(&text) << window->geometry() << "maximised" << window->isMaximized() << "before"
+                          << normalClient << "in" << available();
+            return text;
+        };
+        (void)Await([&] { return !window->isMaximized() && window->geometry() == normalClient; });
+        QVERIFY2(onScreen(), qPrintable(place()));
+        QVERIFY2(!window->isMaximized() && window->geometry() == normalClient, qPrintable(place()));
     }
 
     // A box that the window manager minimises all the same comes back, restored, at the
@@ -220,8 +235,12 @@ private slots:
         BoxCloser closer(BoxCloser::Way::OkButton, [&] {
             seen = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(AwaitFrame(seen));
+            // The window manager minimises only a window it has taken in, which it may not
+            // have yet when the toolkit has heard of the frame it will draw.
+            QVERIFY(SettleWindowManager());
             xTool("xdotool", {"windowminimize", windowId(seen)});
-            if (!QTest::qWaitFor([&] { return seen->isMinimized(); }, WaitBound)) {
+            QVERIFY(SettleWindowManager());
+            if (!seen->isMinimized()) {
                 // The window manager kept to the box's hints: it stays in front.
                 cameBack = seen->windowHandle()->isExposed();
                 return;
