@@ -20,7 +20,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -1225,9 +1224,7 @@ private:
 
     // Runs xdotool to its end: the X server has the input or the request once it has flushed.
     void Xdotool(const QStringList& arguments) {
-        QProcess process;
-        process.start(QStringLiteral("xdotool"), arguments);
-        if (!process.waitForFinished(WaitBound) || process.exitCode() != 0) {
+        if (!RunXTool(QStringLiteral("xdotool"), arguments)) {
             Fail(QStringLiteral("xdotool %1 failed").arg(arguments.join(QLatin1Char(' '))));
         }
     }

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -27,16 +26,6 @@ namespace {
 
 QRect available() {
     return QGuiApplication::primaryScreen()->availableVirtualGeometry();
-}
-
-// What an X tool prints, or "" where it could not run.
-QString xTool(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(WaitBound) || process.exitCode() != 0) {
-        return {};
-    }
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
 QString windowId(const QWidget* window) {
@@ -114,10 +103,12 @@ private slots:
         }
         ProgramRun run;
         QVERIFY(QTest::qWaitForWindowExposed(Form3, WaitBound));
-        const QString states = xTool("xprop", {"-id", windowId(Form3), "_NET_WM_STATE"});
+        const QString states =
+            RunXTool("xprop", {"-id", windowId(Form3), "_NET_WM_STATE"}).value_or(QString());
         QVERIFY2(states.contains("_NET_WM_STATE_SKIP_TASKBAR"), qPrintable(states));
         QVERIFY2(states.contains("_NET_WM_STATE_SKIP_PAGER"), qPrintable(states));
-        const QString listStates = xTool("xprop", {"-id", windowId(Form2), "_NET_WM_STATE"});
+        const QString listStates =
+            RunXTool("xprop", {"-id", windowId(Form2), "_NET_WM_STATE"}).value_or(QString());
         QVERIFY2(!listStates.contains("SKIP_TASKBAR"), qPrintable(listStates));
     }
 
@@ -238,7 +229,7 @@ private slots:
             // The window manager minimises only a window it has taken in, which it may not
             // have yet when the toolkit has heard of the frame it will draw.
             QVERIFY(SettleWindowManager());
-            xTool("xdotool", {"windowminimize", windowId(seen)});
+            RunXTool("xdotool", {"windowminimize", windowId(seen)});
             QVERIFY(SettleWindowManager());
             if (!seen->isMinimized()) {
                 // The window manager kept to the box's hints: it stays in front.
@@ -247,8 +238,8 @@ private slots:
             }
             // The pupil clicks into the task window, blocked by the box nobody sees.
             const QPoint inside = task->geometry().center();
-            xTool("xdotool", {"mousemove", QString::number(inside.x()), QString::number(inside.y()),
-                              "click", "1"});
+            RunXTool("xdotool", {"mousemove", QString::number(inside.x()),
+                                 QString::number(inside.y()), "click", "1"});
             cameBack = QTest::qWaitFor(
                 [&] {
                     return seen->windowHandle()->isExposed() && !seen->isMinimized() &&
