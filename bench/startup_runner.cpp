@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Starts programs in turn and compares the first one's median wall time to its first painted
-// frame with the second's (an empty window) and the third's (one line of text), and its median
-// resident memory one second after the start, while its first window shows, with the second's
-// and the third's. On an X server it also times each start to its first viewable window, as
-// the server reports it to a client of the runner's own: what a window manager adds shows there.
+// frame with the second's (an empty window) and each later one's (one line of text; two windows
+// with a line each), and its median resident memory one second after the start, while its first
+// window shows, with theirs. On an X server it also times each start to its first viewable window,
+// as the server reports it to a client of the runner's own: what a window manager adds shows there.
 //
 //   startup_runner RUNS NAME=PATH NAME=PATH [NAME=PATH ...]
 #include <algorithm>
@@ -361,8 +361,8 @@ int main(int argc, char* argv[]) {
                     verdict(extraMemory <= memoryGoal));
     };
     compare(1, TimeRatioGoal, ExtraMemoryGoal);
-    if (programs.size() > 2) {
-        compare(2, TextTimeRatioGoal, TextExtraMemoryGoal);
+    for (std::size_t other = 2; other < programs.size(); ++other) {
+        compare(other, TextTimeRatioGoal, TextExtraMemoryGoal);
     }
     return 0;
 }

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QPalette>
+#include <QPixmap>
 #include <QWidget>
 
 #include <utility>
@@ -80,9 +82,13 @@ void NameApplication() {
 void SetApplicationIcon() {
     // The sizes of title bars and window switchers; launchers and docks take the larger ones
     // from the icon theme the desktop entry names. Each size costs a decoding at start-up.
+    // Read as PNG and nothing else: a file given to the icon by name is first offered to every
+    // image plugin of the toolkit, which loads them all (GIF and ICO) for the one built-in format.
     QIcon icon;
     for (int size : identity::WindowIconSizes) {
-        icon.addFile(QStringLiteral(":/pictures/icon-%1.png").arg(size), QSize(size, size));
+        QImageReader png(QStringLiteral(":/pictures/icon-%1.png").arg(size), "png");
+        png.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImageReader(&png));
     }
     QApplication::setWindowIcon(icon);
 }

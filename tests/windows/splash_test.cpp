@@ -208,6 +208,8 @@ private slots:
         // Set once the title screen's first frame is on the screen, which does without it.
         AWAIT_VERIFY(!QApplication::windowIcon().isNull());
         const QIcon icon = QApplication::windowIcon();
+        // Each size drawn as it is, none scaled from another.
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
         for (int size : {16, 32, 48, 64}) {
             QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
         }
