@@ -62,16 +62,19 @@ bench: test-deps
 package: build
 	cmake --build --preset release --target package
 
-# The release build with its tests and tools: the bench preset.
+# The release build with its tests and tools: the bench preset. The scaled pictures on a screen
+# large enough for the whole window (the offscreen platform's own is 800 × 600).
 screenshots: test-deps
 	cmake --preset bench
 	cmake --build --preset bench --target pluhar-screenshots xserver_test
 	QT_QPA_PLATFORM=offscreen build/bench/tools/pluhar-screenshots docs
-	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bench/tools/pluhar-screenshots docs task3-play
-	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1.5 build/bench/tools/pluhar-screenshots docs task3-play
+	QT_QPA_PLATFORM=offscreen:configfile=tools/large-screen.json QT_SCALE_FACTOR=2 \
+		build/bench/tools/pluhar-screenshots docs task3-play
+	QT_QPA_PLATFORM=offscreen:configfile=tools/large-screen.json QT_SCALE_FACTOR=1.5 \
+		build/bench/tools/pluhar-screenshots docs task3-play
 	QT_QPA_PLATFORM=offscreen build/bench/tools/pluhar-screenshots --dark docs task3-play
 	PLUHAR_SCREENSHOTS=$(CURDIR)/docs QT_QPA_PLATFORM=xcb \
-		xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/tests/windows/xserver_test
+		tests/windows/x_desktop.sh --bare build/bench/tests/windows/xserver_test
 
 clean:
 	rm -rf build
