@@ -55,49 +55,6 @@ constexpr std::array TextForms{
     TextForm{"text/plain", fromUtf8},
 };
 
-struct Xcb {
-    decltype(&xcb_generate_id) GenerateId = nullptr;
-    decltype(&xcb_get_setup) GetSetup = nullptr;
-    decltype(&xcb_setup_roots_iterator) RootsIterator = nullptr;
-    decltype(&xcb_create_window) CreateWindow = nullptr;
-    decltype(&xcb_destroy_window) DestroyWindow = nullptr;
-    decltype(&xcb_intern_atom) InternAtom = nullptr;
-    decltype(&xcb_intern_atom_reply) InternAtomReply = nullptr;
-    decltype(&xcb_get_selection_owner) GetSelectionOwner = nullptr;
-    decltype(&xcb_get_selection_owner_reply) GetSelectionOwnerReply = nullptr;
-    decltype(&xcb_convert_selection) ConvertSelection = nullptr;
-    decltype(&xcb_get_property) GetProperty = nullptr;
-    decltype(&xcb_get_property_reply) GetPropertyReply = nullptr;
-    decltype(&xcb_get_property_value) PropertyValue = nullptr;
-    decltype(&xcb_get_property_value_length) PropertyValueLength = nullptr;
-    decltype(&xcb_flush) Flush = nullptr;
-
-    bool Borrowed() {
-        return BorrowXcb(GenerateId, "xcb_generate_id") && BorrowXcb(GetSetup, "xcb_get_setup") &&
-               BorrowXcb(RootsIterator, "xcb_setup_roots_iterator") &&
-               BorrowXcb(CreateWindow, "xcb_create_window") &&
-               BorrowXcb(DestroyWindow, "xcb_destroy_window") &&
-               BorrowXcb(InternAtom, "xcb_intern_atom") &&
-               BorrowXcb(InternAtomReply, "xcb_intern_atom_reply") &&
-               BorrowXcb(GetSelectionOwner, "xcb_get_selection_owner") &&
-               BorrowXcb(GetSelectionOwnerReply, "xcb_get_selection_owner_reply") &&
-               BorrowXcb(ConvertSelection, "xcb_convert_selection") &&
-               BorrowXcb(GetProperty, "xcb_get_property") &&
-               BorrowXcb(GetPropertyReply, "xcb_get_property_reply") &&
-               BorrowXcb(PropertyValue, "xcb_get_property_value") &&
-               BorrowXcb(PropertyValueLength, "xcb_get_property_value_length") &&
-               BorrowXcb(Flush, "xcb_flush");
-    }
-};
-
-template <typename Reply> using Answer = std::unique_ptr<Reply, decltype(&std::free)>;
-
-// A reply, with its error freed here rather than left to the toolkit's event queue.
-template <typename Reply> Answer<Reply> answer(Reply* reply, xcb_generic_error_t* error) {
-    std::free(error);
-    return Answer<Reply>(reply, &std::free);
-}
-
 // The selections being read, each through a window of its own that the owner writes into; the
 // answers come as events of those windows, which the toolkit has no use for.
 class ForeignSelections final : public QObject, public QAbstractNativeEventFilter {
@@ -192,11 +149,11 @@ private:
         const auto* x11 =
             qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        Xcb xcb;
-        if (!connection || !xcb.Borrowed()) {
+        const Xcb* xcb = connection ? BorrowedXcb() : nullptr;
+        if (!xcb) {
             return nullptr;
         }
-        auto* made = new ForeignSelections(connection, xcb);
+        auto* made = new ForeignSelections(connection, *xcb);
         qGuiApp->installNativeEventFilter(made);
         return made;
     }
@@ -215,21 +172,21 @@ private:
 
     xcb_atom_t Atom(const char* name) const {
         xcb_generic_error_t* error = nullptr;
-        const auto reply =
-            answer(X.InternAtomReply(
-                       Connection,
-                       X.InternAtom(Connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                       &error),
-                   error);
+        const auto reply = OwnedReply(
+            X.InternAtomReply(
+                Connection,
+                X.InternAtom(Connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                &error),
+            error);
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     xcb_window_t OwnerOf(xcb_atom_t selection) const {
         xcb_generic_error_t* error = nullptr;
         const auto reply =
-            answer(X.GetSelectionOwnerReply(Connection, X.GetSelectionOwner(Connection, selection),
-                                            &error),
-                   error);
+            OwnedReply(X.GetSelectionOwnerReply(Connection,
+                                                X.GetSelectionOwner(Connection, selection), &error),
+                       error);
         return reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
     }
 
@@ -262,12 +219,12 @@ private:
     void Receive(xcb_window_t window, Transfer& transfer) {
         xcb_generic_error_t* error = nullptr;
         const auto reply =
-            answer(X.GetPropertyReply(Connection,
-                                      X.GetProperty(Connection, 1, window, Property,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                                    std::numeric_limits<uint32_t>::max() / 4),
-                                      &error),
-                   error);
+            OwnedReply(X.GetPropertyReply(Connection,
+                                          X.GetProperty(Connection, 1, window, Property,
+                                                        XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                                        std::numeric_limits<uint32_t>::max() / 4),
+                                          &error),
+                       error);
         X.Flush(Connection);
         if (!reply) {
             Finish(window);
@@ -315,7 +272,7 @@ private:
     }
 
     xcb_connection_t* Connection;
-    Xcb X;
+    const Xcb& X;
     xcb_window_t Root = XCB_WINDOW_NONE;
     xcb_atom_t Clipboard = XCB_ATOM_NONE;
     xcb_atom_t Property = XCB_ATOM_NONE;

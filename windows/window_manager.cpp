@@ -32,37 +32,6 @@ namespace pluhar {
 namespace {
 
 #if PLUHAR_XCB
-// The functions of the X library that the window manager's name is read with.
-struct Xcb {
-    decltype(&xcb_get_setup) GetSetup = nullptr;
-    decltype(&xcb_setup_roots_iterator) RootsIterator = nullptr;
-    decltype(&xcb_intern_atom) InternAtom = nullptr;
-    decltype(&xcb_intern_atom_reply) InternAtomReply = nullptr;
-    decltype(&xcb_get_property) GetProperty = nullptr;
-    decltype(&xcb_get_property_reply) GetPropertyReply = nullptr;
-    decltype(&xcb_get_property_value) PropertyValue = nullptr;
-    decltype(&xcb_get_property_value_length) PropertyValueLength = nullptr;
-    decltype(&xcb_change_property) ChangeProperty = nullptr;
-    decltype(&xcb_send_event) SendEvent = nullptr;
-    decltype(&xcb_flush) Flush = nullptr;
-};
-
-std::optional<Xcb> loadedXcb() {
-    Xcb xcb;
-    const bool complete = BorrowXcb(xcb.GetSetup, "xcb_get_setup") &&
-                          BorrowXcb(xcb.RootsIterator, "xcb_setup_roots_iterator") &&
-                          BorrowXcb(xcb.InternAtom, "xcb_intern_atom") &&
-                          BorrowXcb(xcb.InternAtomReply, "xcb_intern_atom_reply") &&
-                          BorrowXcb(xcb.GetProperty, "xcb_get_property") &&
-                          BorrowXcb(xcb.GetPropertyReply, "xcb_get_property_reply") &&
-                          BorrowXcb(xcb.PropertyValue, "xcb_get_property_value") &&
-                          BorrowXcb(xcb.PropertyValueLength, "xcb_get_property_value_length") &&
-                          BorrowXcb(xcb.ChangeProperty, "xcb_change_property") &&
-                          BorrowXcb(xcb.SendEvent, "xcb_send_event") &&
-                          BorrowXcb(xcb.Flush, "xcb_flush");
-    return complete ? std::optional(xcb) : std::nullopt;
-}
-
 // The toolkit's connection to the X server, with the questions the program asks over it.
 // Errors come back here, not to the toolkit's event queue: a window left behind by a window
 // manager that has gone is no fault of the program's.
@@ -76,10 +45,10 @@ public:
 
     xcb_atom_t Atom(const char* name) const {
         xcb_generic_error_t* error = nullptr;
-        const auto reply =
-            Owned(X.InternAtomReply(Connection,
-                                    X.InternAtom(Connection, 0, std::strlen(name), name), &error),
-                  error);
+        const auto reply = OwnedReply(
+            X.InternAtomReply(Connection, X.InternAtom(Connection, 0, std::strlen(name), name),
+                              &error),
+            error);
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
@@ -87,7 +56,7 @@ public:
     std::optional<std::string> Property(xcb_window_t window, xcb_atom_t name,
                                         xcb_atom_t type) const {
         xcb_generic_error_t* error = nullptr;
-        const auto reply = Owned(
+        const auto reply = OwnedReply(
             X.GetPropertyReply(Connection,
                                X.GetProperty(Connection, 0, window, name, type, 0, 1024), &error),
             error);
@@ -149,22 +118,15 @@ private:
     static std::optional<XServer> Connect() {
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        const std::optional<Xcb> xcb = connection ? loadedXcb() : std::nullopt;
+        const Xcb* xcb = connection ? BorrowedXcb() : nullptr;
         if (!xcb) {
             return std::nullopt;
         }
         return XServer(connection, *xcb);
     }
 
-    template <typename Reply>
-    static std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* reply,
-                                                              xcb_generic_error_t* error) {
-        std::free(error);
-        return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
-    }
-
     xcb_connection_t* Connection;
-    Xcb X;
+    const Xcb& X;
 };
 
 // The name the running X window manager gives itself on its check window, or "" without one.

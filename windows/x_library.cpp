@@ -4,24 +4,52 @@
 
 #if PLUHAR_XCB
 #include <dlfcn.h>
-#endif
+
+#include <optional>
 
 namespace pluhar {
 
-void* XcbFunction(const char* name) {
-#if PLUHAR_XCB
+namespace {
+
+template <typename Function> bool borrow(void* library, Function*& function, const char* name) {
+    function = reinterpret_cast<Function*>(dlsym(library, name));
+    return function != nullptr;
+}
+
+std::optional<Xcb> borrowAll() {
     void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
     if (!library) {
-        return nullptr;
+        return std::nullopt;
     }
-    void* function = dlsym(library, name);
+    Xcb x;
+    const bool complete =
+        borrow(library, x.GenerateId, "xcb_generate_id") &&
+        borrow(library, x.GetSetup, "xcb_get_setup") &&
+        borrow(library, x.RootsIterator, "xcb_setup_roots_iterator") &&
+        borrow(library, x.CreateWindow, "xcb_create_window") &&
+        borrow(library, x.DestroyWindow, "xcb_destroy_window") &&
+        borrow(library, x.InternAtom, "xcb_intern_atom") &&
+        borrow(library, x.InternAtomReply, "xcb_intern_atom_reply") &&
+        borrow(library, x.GetSelectionOwner, "xcb_get_selection_owner") &&
+        borrow(library, x.GetSelectionOwnerReply, "xcb_get_selection_owner_reply") &&
+        borrow(library, x.ConvertSelection, "xcb_convert_selection") &&
+        borrow(library, x.GetProperty, "xcb_get_property") &&
+        borrow(library, x.GetPropertyReply, "xcb_get_property_reply") &&
+        borrow(library, x.PropertyValue, "xcb_get_property_value") &&
+        borrow(library, x.PropertyValueLength, "xcb_get_property_value_length") &&
+        borrow(library, x.ChangeProperty, "xcb_change_property") &&
+        borrow(library, x.SendEvent, "xcb_send_event") && borrow(library, x.Flush, "xcb_flush");
     // The toolkit keeps the library loaded for as long as the program runs.
     dlclose(library);
-    return function;
-#else
-    static_cast<void>(name);
-    return nullptr;
-#endif
+    return complete ? std::optional(x) : std::nullopt;
+}
+
+} // namespace
+
+const Xcb* BorrowedXcb() {
+    static const std::optional<Xcb> borrowed = borrowAll();
+    return borrowed ? &*borrowed : nullptr;
 }
 
 } // namespace pluhar
+#endif
