@@ -32,6 +32,15 @@ namespace pluhar::harness {
 namespace {
 
 #if PLUHAR_XCB
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
 // A window of the test's own on the X server, never mapped, whose property changes the server
 // reports back in order with everything else it sends to the program; the window manager, asked
 // for the frame it would give it, answers in order with every other message it was sent.
@@ -113,13 +122,7 @@ public:
     }
 
 private:
-    xcb_atom_t InternAtom(const char* name) const {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            Connection, xcb_intern_atom(Connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return atom;
-    }
+    xcb_atom_t InternAtom(const char* name) const { return internAtom(Connection, name); }
 
     xcb_connection_t* Connection;
     xcb_window_t Root = 0;
@@ -254,6 +257,17 @@ bool TopmostAt(const QWidget* window, QPoint global) {
 
 bool WindowManagerRuns() {
     return !qEnvironmentVariableIsEmpty("PLUHAR_WINDOW_MANAGER");
+}
+
+std::uint32_t XAtom(const char* name) {
+#if PLUHAR_XCB
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->connection() ? internAtom(x11->connection(), name) : 0;
+#else
+    static_cast<void>(name);
+    return 0;
+#endif
 }
 
 std::optional<QString> RunXTool(const QString& tool, const QStringList& arguments) {

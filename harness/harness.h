@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +84,8 @@ bool TopmostAt(const QWidget* window, QPoint global);
 // Whether the tests run under a window manager, which frames the windows some time after they
 // are shown (PLUHAR_WINDOW_MANAGER names it; tests/windows/x_desktop.sh sets it).
 bool WindowManagerRuns();
+// The X atom called `name` on the toolkit's connection to the X server; 0 (none) elsewhere.
+std::uint32_t XAtom(const char* name);
 // Runs an X tool (xdotool, xprop …) on the test's display to its end under the one bound (one
 // that hangs is killed); what it printed, or nothing where it could not run or failed.
 std::optional<QString> RunXTool(const QString& tool, const QStringList& arguments);

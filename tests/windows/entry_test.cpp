@@ -53,14 +53,9 @@ template <typename Reply> XReply<Reply> owned(Reply* reply) {
 // program's, once it has set the icon it sets after the title screen's first frame.
 QStringList iconedWindowsBottomUp() {
     xcb_connection_t* x = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const auto intern = [x](const char* name) {
-        const auto reply = owned(xcb_intern_atom_reply(
-            x, xcb_intern_atom(x, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
-    const xcb_atom_t icon = intern("_NET_WM_ICON");
-    const xcb_atom_t name = intern("_NET_WM_NAME");
-    const xcb_atom_t utf8 = intern("UTF8_STRING");
+    const xcb_atom_t icon = XAtom("_NET_WM_ICON");
+    const xcb_atom_t name = XAtom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = XAtom("UTF8_STRING");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     QStringList captions;
     const auto tree = owned(xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr));

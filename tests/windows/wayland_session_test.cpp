@@ -259,20 +259,18 @@ public:
 
 private:
     std::vector<uint32_t> Items(xcb_window_t window, const char* name, xcb_atom_t type) const {
-        auto* atom = xcb_intern_atom_reply(
-            Connection, xcb_intern_atom(Connection, 0, std::strlen(name), name), nullptr);
-        auto* reply =
-            atom ? xcb_get_property_reply(
-                       Connection, xcb_get_property(Connection, 0, window, atom->atom, type, 0, 16),
-                       nullptr)
-                 : nullptr;
+        const xcb_atom_t atom = XAtom(name);
+        auto* reply = atom != XCB_ATOM_NONE
+                          ? xcb_get_property_reply(
+                                Connection,
+                                xcb_get_property(Connection, 0, window, atom, type, 0, 16), nullptr)
+                          : nullptr;
         std::vector<uint32_t> items;
         if (reply && reply->type == type && reply->format == 32) {
             const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
             items.assign(values, values + xcb_get_property_value_length(reply) / 4);
         }
         std::free(reply);
-        std::free(atom);
         return items;
     }
 
