@@ -166,16 +166,22 @@ void UseOffscreenPlatformByDefault() {
 }
 
 ProgramRun::ProgramRun(FirstFrames frames) : Windows(StartProgram()) {
-    // The list makes its statement boxes just before its first paint, behind the title screen;
-    // the last task windows are made once the title screen's first frame is out.
-    if (frames == FirstFrames::Awaited &&
-        !Await([this] { return Form2->Memo1 && Windows->Complete(); })) {
-        qWarning("the list has not made its statement boxes, or the task windows are not made");
+    // The last task windows are made once the title screen's first frame is out. The list
+    // makes its statement boxes just before its first paint, which it holds while the X server
+    // says that the title screen covers it wholly.
+    if (frames == FirstFrames::Awaited && !Await([this] {
+            return Windows->Complete() && (Form2->Memo1 || ListPaintHeldWhileCovered());
+        })) {
+        qWarning("the task windows are not made, or the list has not made its statement boxes");
     }
 }
 
 void ProgramRun::EndSplash() {
     Form3->Timer1Timer();
+    // The list paints once the title screen has gone, if it has not before.
+    if (!Await([] { return Form2->Memo1 != nullptr; })) {
+        qWarning("the list has not made its statement boxes");
+    }
 }
 
 TZadForm* ProgramRun::OpenTask(int number) {

@@ -32,11 +32,12 @@ void UseOffscreenPlatformByDefault();
 class ProgramRun {
 public:
     // Whether the start returns once the first frames are out (the title screen in front, the
-    // list painted behind it, its statement boxes made, the last task windows made), or at once,
-    // before any frame.
+    // list behind it painted, or held while the X server says that it is wholly covered, the
+    // last task windows made), or at once, before any frame.
     enum class FirstFrames { Awaited, Pending };
     explicit ProgramRun(FirstFrames frames = FirstFrames::Awaited);
-    // The title screen's timer fires at once, as after five seconds.
+    // The title screen's timer fires at once, as after five seconds; returns once the list has
+    // painted.
     void EndSplash();
     // Opens task `number` from the selection window as the pupil does; where a window manager
     // frames the windows, returns once it has framed the task window.

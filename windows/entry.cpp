@@ -6,9 +6,12 @@
 #include "platform.h"
 #include "program.h"
 #include "unit3.h"
+#include "window_manager.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -96,6 +99,81 @@ void afterFirstFrame(Form* form, std::function<void()> job) {
     new FirstPaint(form, std::move(job));
 }
 
+// Holds the paint of the list, which is made and shown first of all, while nobody can see it:
+// the larger title screen stands wholly in front of it. Once the title screen's first frame is
+// out, the list paints where the X server has not said that it is wholly covered; where it has,
+// the list paints once any of it shows (the title screen moved aside, the list brought in
+// front) or the title screen goes. So the list's paint, its statement boxes and its image on
+// the screen cost nothing in the first seconds. Where no X server tells (other platforms, a
+// compositing manager, which keeps every window's image) it paints after the first frame.
+class ListPaint final : public QObject, public QAbstractNativeEventFilter {
+public:
+    ListPaint() : QObject(Form2) {
+        Holding = this;
+        Form2->setUpdatesEnabled(false);
+        WatchCoverage(Form2);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        Form3->installEventFilter(this);
+    }
+    ~ListPaint() override {
+        if (Holding == this) {
+            Holding = nullptr;
+        }
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+    ListPaint(const ListPaint&) = delete;
+    ListPaint& operator=(const ListPaint&) = delete;
+
+    // The list's paint held, if it is.
+    static ListPaint* Holding;
+
+    // Whether the title screen's first frame is out and the X server has said that the list is
+    // wholly covered.
+    bool HeldWhileCovered() const { return FrameOut && Covered && !Released; }
+
+    // The title screen's first frame is out: from now on the list paints once it shows.
+    void FirstFrameOut() {
+        FrameOut = true;
+        if (!Covered) {
+            Release();
+        }
+    }
+
+protected:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        const std::optional<CoverageReport> report = CoverageToldAnew(eventType, message);
+        if (report && report->Window == Form2->winId()) {
+            Covered = report->WhollyCovered;
+            if (FrameOut && !Covered) {
+                Release();
+            }
+        }
+        return false;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Form3 && event->type() == QEvent::Hide) {
+            Release();
+        }
+        return false;
+    }
+
+private:
+    void Release() {
+        if (!Released) {
+            Released = true;
+            Form2->setUpdatesEnabled(true);
+            deleteLater();
+        }
+    }
+
+    bool Covered = false;
+    bool FrameOut = false;
+    bool Released = false;
+};
+
+ListPaint* ListPaint::Holding = nullptr;
+
 } // namespace
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]) {
@@ -121,17 +199,23 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]) {
 std::unique_ptr<Program> StartProgram() {
     auto program = std::make_unique<Program>();
     // The list is made whole and activated at once, but it stands wholly behind the larger
-    // title screen: it is painted after the title screen's first frame, where nobody sees it.
-    Form2->setUpdatesEnabled(false);
+    // title screen.
+    auto* listPaint = new ListPaint;
     Form2->MakeVisible();
-    // Nor does that frame need the title bars' icon, nor the task windows that nobody can open
-    // while the title screen stands.
-    afterFirstFrame(Form3, [windows = program.get()] {
-        Form2->setUpdatesEnabled(true);
+    // Nor does the title screen's first frame need the title bars' icon, nor the task windows
+    // that nobody can open while the title screen stands.
+    afterFirstFrame(Form3, [windows = program.get(), listPaint = QPointer(listPaint)] {
+        if (listPaint) {
+            listPaint->FirstFrameOut();
+        }
         SetApplicationIcon();
         windows->MakeLastTaskWindows();
     });
     return program;
+}
+
+bool ListPaintHeldWhileCovered() {
+    return ListPaint::Holding && ListPaint::Holding->HeldWhileCovered();
 }
 
 int RunProgram(int argc, char* argv[]) {

@@ -16,9 +16,15 @@ namespace pluhar {
 std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]);
 
 // The windows made and the main one made visible, as the event loop starts them: the list
-// painted only after the title screen's first frame, the title bars' icon set and the last five
-// task windows made after it too. Destroying the result destroys the windows.
+// painted only after the title screen's first frame, and where the X server says that the title
+// screen covers it wholly, only once any of it shows or the title screen goes; the title bars'
+// icon set and the last five task windows made after that first frame too. Destroying the
+// result destroys the windows.
 std::unique_ptr<Program> StartProgram();
+
+// Whether the title screen's first frame is out and the list holds its paint because the X
+// server has said that it is wholly covered.
+bool ListPaintHeldWhileCovered();
 
 // Runs the program to its end and returns its exit status: 1 without a display.
 int RunProgram(int argc, char* argv[]);

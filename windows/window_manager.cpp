@@ -2,6 +2,7 @@
 // What the program needs to know of the window manager it runs under, and what it asks of it.
 #include "window_manager.h"
 
+#include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -105,6 +106,21 @@ public:
                   const std::vector<xcb_atom_t>& atoms) const {
         X.ChangeProperty(Connection, XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_ATOM, 32,
                          static_cast<std::uint32_t>(atoms.size()), atoms.data());
+        X.Flush(Connection);
+    }
+
+    // Adds `events` to the events of `window` that the X server sends the program.
+    void AddEvents(xcb_window_t window, std::uint32_t events) const {
+        xcb_generic_error_t* error = nullptr;
+        const auto attributes =
+            OwnedReply(X.GetWindowAttributesReply(
+                           Connection, X.GetWindowAttributes(Connection, window), &error),
+                       error);
+        if (!attributes) {
+            return;
+        }
+        const std::uint32_t mask = attributes->your_event_mask | events;
+        X.ChangeWindowAttributes(Connection, window, XCB_CW_EVENT_MASK, &mask);
         X.Flush(Connection);
     }
 
@@ -251,6 +267,64 @@ std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message
         return std::nullopt;
     }
     return change->window;
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+    return std::nullopt;
+#endif
+}
+
+void WatchCoverage(QWidget* window) {
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    if (!x) {
+        return;
+    }
+    if (window->internalWinId()) {
+        x->AddEvents(static_cast<xcb_window_t>(window->internalWinId()),
+                     XCB_EVENT_MASK_VISIBILITY_CHANGE);
+        return;
+    }
+    // Asked as the toolkit makes the native window, before it maps it: made here, before the
+    // window is placed, it would stand where some window managers (weston's) keep it.
+    class OnCreation final : public QObject {
+    public:
+        OnCreation(QWidget* window, const XServer& x) : QObject(window), Window(window), X(x) {
+            window->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == Window && event->type() == QEvent::WinIdChange &&
+                Window->internalWinId()) {
+                X.AddEvents(static_cast<xcb_window_t>(Window->internalWinId()),
+                            XCB_EVENT_MASK_VISIBILITY_CHANGE);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QWidget* Window;
+        const XServer& X;
+    };
+    new OnCreation(window, *x);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+std::optional<CoverageReport> CoverageToldAnew(const QByteArray& eventType, void* message) {
+#if PLUHAR_XCB
+    if (eventType != "xcb_generic_event_t") {
+        return std::nullopt;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) {
+        return std::nullopt;
+    }
+    const auto* report = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
+    return CoverageReport{report->window, report->state == XCB_VISIBILITY_FULLY_OBSCURED};
 #else
     Q_UNUSED(eventType);
     Q_UNUSED(message);

@@ -43,6 +43,20 @@ void KeepOffTaskbar(QWidget* window);
 // if a native event of the toolkit is such a report.
 std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message);
 
+// Asks the X server to report, from the next mapping of the hidden `window` on, each time the
+// window comes to be wholly covered by other windows or stops being so (visibility reports):
+// at once where its native window exists, else as the toolkit makes it. Nothing off X. Under a
+// compositing manager the X server counts every mapped window as uncovered.
+void WatchCoverage(QWidget* window);
+
+// A report that a native window has come to be wholly covered, or has stopped being so.
+struct CoverageReport {
+    quintptr Window = 0;
+    bool WhollyCovered = false;
+};
+// The report, if a native event of the toolkit is one.
+std::optional<CoverageReport> CoverageToldAnew(const QByteArray& eventType, void* message);
+
 // Whether the window manager holds the mapped `window` maximised or full screen now, as the X
 // server has it: the toolkit hears of a change of state only after the window manager has moved
 // the window for it. Elsewhere, as the toolkit last heard.

@@ -38,7 +38,11 @@ std::optional<Xcb> borrowAll() {
         borrow(library, x.PropertyValue, "xcb_get_property_value") &&
         borrow(library, x.PropertyValueLength, "xcb_get_property_value_length") &&
         borrow(library, x.ChangeProperty, "xcb_change_property") &&
-        borrow(library, x.SendEvent, "xcb_send_event") && borrow(library, x.Flush, "xcb_flush");
+        borrow(library, x.SendEvent, "xcb_send_event") &&
+        borrow(library, x.GetWindowAttributes, "xcb_get_window_attributes") &&
+        borrow(library, x.GetWindowAttributesReply, "xcb_get_window_attributes_reply") &&
+        borrow(library, x.ChangeWindowAttributes, "xcb_change_window_attributes") &&
+        borrow(library, x.Flush, "xcb_flush");
     // The toolkit keeps the library loaded for as long as the program runs.
     dlclose(library);
     return complete ? std::optional(x) : std::nullopt;

@@ -31,6 +31,9 @@ struct Xcb {
     decltype(&xcb_get_property_value_length) PropertyValueLength = nullptr;
     decltype(&xcb_change_property) ChangeProperty = nullptr;
     decltype(&xcb_send_event) SendEvent = nullptr;
+    decltype(&xcb_get_window_attributes) GetWindowAttributes = nullptr;
+    decltype(&xcb_get_window_attributes_reply) GetWindowAttributesReply = nullptr;
+    decltype(&xcb_change_window_attributes) ChangeWindowAttributes = nullptr;
     decltype(&xcb_flush) Flush = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The traffic between the windows: start-up, the title screen, choosing and leaving a task,
 // the activation rule, placement and the window frames.
+#include "entry.h"
 #include "harness.h"
 #include "look.h"
 #include "messages.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +81,25 @@ private:
 
 QString number(int value) {
     return QString::number(value);
+}
+
+// Whether the screen shows, left of the title screen's frame, the list's client area as the list
+// paints it.
+bool listShownLeftOfTheTitleScreen() {
+    const QPoint origin = Form2->mapToGlobal(QPoint(0, 0));
+    const int right = Form3->frameGeometry().left() - 1;
+    if (right - origin.x() < 50) {
+        return false;
+    }
+    const QRect strip(origin, QPoint(right, origin.y() + Form2->height() - 1));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, strip.x(), strip.y(), strip.width(), strip.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage painted = Form2->grab(QRect(QPoint(0, 0), strip.size()))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    return shown == painted;
 }
 
 } // namespace
@@ -227,6 +248,33 @@ private slots:
         run.EndSplash();
         QVERIFY(SettleWindowSystem());
         QVERIFY(Form2->updatesEnabled());
+    }
+
+    // Wholly behind the title screen, where the X server says so, the list holds its paint and
+    // has no image on the screen in the first seconds; once the pupil moves the title screen
+    // aside, the part that shows is the list as it paints. Elsewhere nothing tells a window
+    // that it is covered, and the list paints after the title screen's first frame.
+    void theListPaintsOnceAnyOfItShows() {
+        ProgramRun run;
+        if (!WindowManagerRuns()) {
+            QVERIFY(Form2->Memo1);
+            QVERIFY(!ListPaintHeldWhileCovered());
+            return;
+        }
+        // The title screen stands for as long as the test takes.
+        Form3->Timer1->start(WaitBound * 2);
+        QVERIFY(AwaitFrame(Form2));
+        QVERIFY(AwaitFrame(Form3));
+        QVERIFY(SettleWindowManager());
+        QVERIFY(ListPaintHeldWhileCovered());
+        QVERIFY(!Form2->Memo1);
+        const QRect list = Form2->frameGeometry();
+        QVERIFY(RunXTool("xdotool", {"windowmove", "--sync", number(Form3->winId()),
+                                     number(list.left() + 200), number(Form3->y())}));
+        AWAIT_VERIFY(Form2->Memo1 != nullptr);
+        QVERIFY(!ListPaintHeldWhileCovered());
+        AWAIT_VERIFY(listShownLeftOfTheTitleScreen());
+        QVERIFY(Form3->isVisible());
     }
 
     void choosingATaskOpensItsWindowAndHidesTheList_data() {

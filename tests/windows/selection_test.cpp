@@ -34,6 +34,7 @@ private slots:
     void cleanup() { Run.reset(); }
 
     void theRowsListTheSixTasks() {
+        Run->EndSplash();
         const std::array<QPlainTextEdit*, TaskCount> memos{
             Form2->Memo1, Form2->Memo2, Form2->Memo3, Form2->Memo4, Form2->Memo5, Form2->Memo6};
         const std::array<QRadioButton*, TaskCount> radios = Form2->RadioButtons();
@@ -57,6 +58,7 @@ private slots:
     }
 
     void everyStatementIsShownWhole() {
+        Run->EndSplash();
         // One entry a line, as the statements were broken, and every line inside its box.
         const std::array<QPlainTextEdit*, TaskCount> memos{
             Form2->Memo1, Form2->Memo2, Form2->Memo3, Form2->Memo4, Form2->Memo5, Form2->Memo6};
@@ -67,7 +69,6 @@ private slots:
             QVERIFY2(lines * memo->fontMetrics().lineSpacing() <= memo->viewport()->height(),
                      qPrintable(memo->objectName()));
         }
-        Run->EndSplash();
         for (int number = 1; number <= TaskCount; ++number) {
             QPlainTextEdit* memo = Run->OpenTask(number)->Controls().Memo1;
             const int lines = memo->document()->size().toSize().height();

@@ -361,7 +361,9 @@ private:
 
     ProgramSeen Seen;
     std::array<int, 8> Activations{}; // since the last sight, by the order of AllForms()
-    QString SelectionStatement;
+    // The list's first statement as it was made: the list makes its statement boxes at its
+    // first paint, which it holds while the title screen covers it wholly.
+    std::optional<QString> SelectionStatement;
     std::array<QString, TaskCount> TaskStatements;
 
     // What the summary reports.
@@ -403,7 +405,7 @@ void Monkey::BeginRun(ProgramRun& run) {
     Activations.fill(0);
     Seen = ProgramSeen{};
     Remember();
-    SelectionStatement = Form2->Memo1->toPlainText();
+    SelectionStatement.reset();
     for (int number = 1; number <= TaskCount; ++number) {
         TaskStatements[number - 1] = ZadWindow(number)->Controls().Memo1->toPlainText();
     }
@@ -1020,8 +1022,13 @@ void Monkey::CheckSelection() {
     if (!Failure.isEmpty()) {
         return;
     }
-    if (Form2->Memo1->toPlainText() != SelectionStatement || !Form2->Memo1->isReadOnly()) {
-        return Fail(QStringLiteral("the list's first statement is editable or was changed"));
+    if (Form2->Memo1) {
+        if (!SelectionStatement) {
+            SelectionStatement = Form2->Memo1->toPlainText();
+        }
+        if (Form2->Memo1->toPlainText() != *SelectionStatement || !Form2->Memo1->isReadOnly()) {
+            return Fail(QStringLiteral("the list's first statement is editable or was changed"));
+        }
     }
     int checked = 0;
     for (QRadioButton* radio : Form2->RadioButtons()) {
