@@ -256,7 +256,7 @@ private slots:
     // that it is covered, and the list paints after the title screen's first frame.
     void theListPaintsOnceAnyOfItShows() {
         ProgramRun run;
-        if (!WindowManagerRuns()) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QVERIFY(Form2->Memo1);
             QVERIFY(!ListPaintHeldWhileCovered());
             return;
