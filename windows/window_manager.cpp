@@ -168,6 +168,16 @@ bool framesAnswered(const XServer* x) {
 // asked about: its question is not asked a second time. Kept on the window, so that it goes
 // with it; a native window made anew meanwhile is asked about anew.
 constexpr char FrameAskedEarly[] = "pluharFrameAskedEarly";
+
+// The kind of X event a native event of the toolkit is (one sent by another client counts as
+// the same kind), or nothing when it is not an X event.
+std::optional<std::uint8_t> xEventKind(const QByteArray& eventType, void* message) {
+    if (eventType != "xcb_generic_event_t") {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(
+        static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f);
+}
 #endif
 
 } // namespace
@@ -253,16 +263,12 @@ void KeepOffTaskbar(QWidget* window) {
 
 std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message) {
 #if PLUHAR_XCB
-    if (eventType != "xcb_generic_event_t") {
-        return std::nullopt;
-    }
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+    if (xEventKind(eventType, message) != XCB_PROPERTY_NOTIFY) {
         return std::nullopt;
     }
     const XServer* x = XServer::Get();
     static const xcb_atom_t extents = x ? x->Atom("_NET_FRAME_EXTENTS") : xcb_atom_t{XCB_ATOM_NONE};
-    const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
     if (extents == XCB_ATOM_NONE || change->atom != extents) {
         return std::nullopt;
     }
@@ -316,14 +322,10 @@ void WatchCoverage(QWidget* window) {
 
 std::optional<CoverageReport> CoverageToldAnew(const QByteArray& eventType, void* message) {
 #if PLUHAR_XCB
-    if (eventType != "xcb_generic_event_t") {
+    if (xEventKind(eventType, message) != XCB_VISIBILITY_NOTIFY) {
         return std::nullopt;
     }
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) {
-        return std::nullopt;
-    }
-    const auto* report = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
+    const auto* report = static_cast<const xcb_visibility_notify_event_t*>(message);
     return CoverageReport{report->window, report->state == XCB_VISIBILITY_FULLY_OBSCURED};
 #else
     Q_UNUSED(eventType);
@@ -375,24 +377,20 @@ static_assert(offsetof(DeviceEventHead, Event) == 24);
 
 std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message) {
 #if PLUHAR_XCB
-    if (eventType != "xcb_generic_event_t") {
-        return std::nullopt;
-    }
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    const auto kind = event->response_type & 0x7f;
+    const std::optional<std::uint8_t> kind = xEventKind(eventType, message);
     if (kind == XCB_GE_GENERIC) {
         // The toolkit takes the mouse through the X input extension: its button press and the
         // start of a touch.
         constexpr std::uint16_t ButtonPress = 4;
         constexpr std::uint16_t TouchBegin = 18;
-        const auto* device = reinterpret_cast<const DeviceEventHead*>(event);
+        const auto* device = static_cast<const DeviceEventHead*>(message);
         if (device->EventType == ButtonPress || device->EventType == TouchBegin) {
             return device->Event;
         }
         return std::nullopt;
     }
     if (kind == XCB_BUTTON_PRESS) {
-        return reinterpret_cast<const xcb_button_press_event_t*>(event)->event;
+        return static_cast<const xcb_button_press_event_t*>(message)->event;
     }
     return std::nullopt;
 #else
@@ -407,9 +405,7 @@ bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
     if (PressedWindow(eventType, message)) {
         return true;
     }
-    return eventType == "xcb_generic_event_t" &&
-           (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) ==
-               XCB_KEY_PRESS;
+    return xEventKind(eventType, message) == XCB_KEY_PRESS;
 #else
     Q_UNUSED(eventType);
     Q_UNUSED(message);
