@@ -109,23 +109,23 @@ void afterFirstFrame(Form* form, std::function<void()> job) {
 class ListPaint final : public QObject, public QAbstractNativeEventFilter {
 public:
     ListPaint() : QObject(Form2) {
-        Holding = this;
+        Current = this;
         Form2->setUpdatesEnabled(false);
         WatchCoverage(Form2);
         QCoreApplication::instance()->installNativeEventFilter(this);
         Form3->installEventFilter(this);
     }
     ~ListPaint() override {
-        if (Holding == this) {
-            Holding = nullptr;
+        if (Current == this) {
+            Current = nullptr;
         }
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
     ListPaint(const ListPaint&) = delete;
     ListPaint& operator=(const ListPaint&) = delete;
 
-    // The list's paint held, if it is.
-    static ListPaint* Holding;
+    // The one that holds the list's paint, while it exists.
+    static ListPaint* Current;
 
     // Whether the title screen's first frame is out and the X server has said that the list is
     // wholly covered.
@@ -172,7 +172,7 @@ private:
     bool Released = false;
 };
 
-ListPaint* ListPaint::Holding = nullptr;
+ListPaint* ListPaint::Current = nullptr;
 
 } // namespace
 
@@ -215,7 +215,7 @@ std::unique_ptr<Program> StartProgram() {
 }
 
 bool ListPaintHeldWhileCovered() {
-    return ListPaint::Holding && ListPaint::Holding->HeldWhileCovered();
+    return ListPaint::Current && ListPaint::Current->HeldWhileCovered();
 }
 
 int RunProgram(int argc, char* argv[]) {
