@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -71,6 +72,15 @@ std::optional<int> arrowStep(const QKeyEvent& key) {
 }
 constexpr QSize SelectionOuterSize{699, 570};
 
+// Gives the six rows' controls, made in a loop, their names.
+template <typename Control>
+void nameRows(const std::array<Control*, TaskCount>& made,
+              const std::array<Control**, TaskCount>& names) {
+    for (std::size_t row = 0; row < made.size(); ++row) {
+        *names[row] = made[row];
+    }
+}
+
 } // namespace
 
 TForm2::TForm2()
@@ -111,19 +121,10 @@ TForm2::TForm2()
         }
         panels[row] = panel;
     }
-    RadioButton1 = radios[0];
-    RadioButton2 = radios[1];
-    RadioButton3 = radios[2];
-    RadioButton4 = radios[3];
-    RadioButton5 = radios[4];
-    RadioButton6 = radios[5];
+    nameRows(radios, {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5,
+                      &RadioButton6});
     Memo1 = Memo2 = Memo3 = Memo4 = Memo5 = Memo6 = nullptr;
-    Panel1 = panels[0];
-    Panel2 = panels[1];
-    Panel3 = panels[2];
-    Panel4 = panels[3];
-    Panel5 = panels[4];
-    Panel6 = panels[5];
+    nameRows(panels, {&Panel1, &Panel2, &Panel3, &Panel4, &Panel5, &Panel6});
 
     for (QRadioButton* radio : radios) {
         connect(radio, &QRadioButton::toggled, this, &TForm2::UpdateTabStops);
@@ -205,12 +206,7 @@ void TForm2::MakeStatementBoxes() {
         memo->stackUnder(row + 1 < TaskCount ? static_cast<QWidget*>(radios[row + 1]) : Panel1);
         memos[row] = memo;
     }
-    Memo1 = memos[0];
-    Memo2 = memos[1];
-    Memo3 = memos[2];
-    Memo4 = memos[3];
-    Memo5 = memos[4];
-    Memo6 = memos[5];
+    nameRows(memos, {&Memo1, &Memo2, &Memo3, &Memo4, &Memo5, &Memo6});
     if (Activated) {
         MakeReadOnly(Memo1);
     }
