@@ -22,7 +22,6 @@
 #include <QWindow>
 
 #include <chrono>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -125,14 +124,13 @@ void judgeExpired() {
 }
 
 void judgeSettled() {
-    run(layer().State.Report(activeForm(), Clock::now()));
+    run(layer().State.Settled(activeForm(), Clock::now()));
 }
 
-// Reports of a form's activation are settled once they have been quiet for a while, or at once
-// where the pupil's press has said whose the activation is.
-void settleReports() {
-    const bool told = activeForm() == std::optional(layer().State.PressedForm());
-    layerTimer(layer().Settle, &judgeSettled)->start(told ? 0 : Form::SettleMs);
+void settleIn(traffic::Traffic::SettleIn time) {
+    if (time) {
+        layerTimer(layer().Settle, &judgeSettled)->start(*time);
+    }
 }
 
 bool NativeReports::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -141,14 +139,8 @@ bool NativeReports::nativeEventFilter(const QByteArray& eventType, void* message
             QTimer::singleShot(0, form, &Form::TakeOverFrame);
         }
     } else if (const std::optional<quintptr> pressed = PressedWindow(eventType, message)) {
-        auto* form = qobject_cast<Form*>(QWidget::find(*pressed));
-        // A press on the active form moves nothing, unless its activation is still settling.
-        const bool settling = layer().Settle && layer().Settle->isActive();
-        if (form && (!form->isActiveWindow() || settling)) {
-            layer().State.Pressed(form);
-            if (form->isActiveWindow()) {
-                settleReports();
-            }
+        if (auto* form = qobject_cast<Form*>(QWidget::find(*pressed))) {
+            settleIn(layer().State.Pressed(form, activeForm()));
         }
     }
     return false;
@@ -181,9 +173,9 @@ traffic::Traffic& state() {
 // feeds the state again, so each handler's steps are carried out where it asks.
 struct FormSteps {
     static void Run(const traffic::Steps& steps) {
-        for (auto step = steps.begin(); step != steps.end(); ++step) {
-            Form* form = formOf(step->Form);
-            switch (step->What) {
+        for (const traffic::Step& step : steps) {
+            Form* form = formOf(step.Form);
+            switch (step.What) {
             case Act::Map:
                 form->MapAtPlace();
                 break;
@@ -191,20 +183,10 @@ struct FormSteps {
                 form->MapAnew();
                 break;
             case Act::RequestFront:
-                // Where the form's handler runs next, the window manager is asked once it has
-                // run, and only if the form is still in front: a handler that puts another form
-                // in front (the list's, the title screen) would have the window manager raise
-                // and activate this one only to do the same for the other at once.
-                if (std::next(step) != steps.end() &&
-                    *std::next(step) == traffic::Step{Act::RunActivate, step->Form}) {
-                    form->RunActivate();
-                    ++step;
-                    const std::vector<traffic::FormId>& order = state().ZOrder();
-                    if (state().Ended() || order.empty() || order.front() != step->Form) {
-                        break;
-                    }
-                }
                 form->RequestFront();
+                break;
+            case Act::FrontOnceEntered:
+                Run(state().Entered(step.Form));
                 break;
             case Act::Unmap:
                 form->Unmap();
@@ -336,7 +318,7 @@ void Form::PlaceClient(const Placement& place) {
                        place.Client);
     setGeometry(client);
     NormalPlace = Standing{QRect(place.FrameTopLeft, place.Client), PlacedFrame};
-    AskedPlace = Request{client, Clock::now() + PlaceAnswerBound};
+    AskedPlace = Request{client, Clock::now() + traffic::PlaceAnswerBound};
 }
 
 void Form::MapAnew() {
@@ -427,7 +409,7 @@ void Form::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The platform reports each activation request late and one by one; only the window
         // that is active once they have stopped coming counts.
-        settleReports();
+        settleIn(layer().State.Activated(activeForm()));
     }
 }
 
@@ -448,7 +430,7 @@ void Form::NotePlace(bool reported) {
     if (!reported) {
         // The program itself moves the window: where it asks is a normal place.
         NormalPlace = Now();
-        AskedPlace = Request{geometry(), Clock::now() + PlaceAnswerBound};
+        AskedPlace = Request{geometry(), Clock::now() + traffic::PlaceAnswerBound};
         return;
     }
     if (AskedPlace) {

@@ -70,20 +70,22 @@ struct FrameAllowance {
 //                                  | one of the others is brought forward as by Show, and entered
 //   Close(F), after FormClose      | the main form: ended, the event loop stops; another: Hide(F)
 //   box of F closed                | F brought forward as by Show, not entered
+//   F's FormActivate has run, F    | ask for F, where it is still in front and the program has
+//   to be asked for once it has    | not ended
+//   report of active A             | settling: judged after SettleBound of quiet, at once where
+//                                  | A is the form the pupil pressed on
 //   the pupil's press on form P    | P noted as pressed, where it is not active or its activation
-//                                  | is still settling
+//                                  | is still settling; on the active P, settled at once
 //   settled report of active A     | Judge(A), below; the press noted is forgotten
 //   a request's expiry             | the expired requests go; an echo held meanwhile is judged
 //                                  | anew against the window active now
 //
 // "Enter F": when the last focused form is another one or none, F becomes it and its
 // FormActivate runs, inside the call. Once ended, no input changes anything. Where F is asked
-// for and entered in one step, the window manager is asked once FormActivate has run, and not
-// at all when the handler has put another form in front of F.
+// for and entered in one step, the window manager is asked once FormActivate has run.
 //
 // Judge(A), the one place that says what the platform's settled report of its active window
-// means (a report is settled once the platform has been quiet for SettleMs, or at once where
-// the pupil pressed a mouse button on the form that the report names):
+// means:
 //
 //   A is                                         | verdict     | then
 //   ---------------------------------------------+-------------+---------------------------------
@@ -128,12 +130,6 @@ public:
     // Whether requests of the layer's own are still waiting for the platform's reports: until
     // they are settled or forgotten, a report may yet be judged an echo.
     static bool RequestsPending();
-
-    // How long the platform's reports of activation must be quiet before they count as settled.
-    // A window manager's late grant of an older request of the layer's and the pupil's own
-    // activation of that form reach the program as the same reports; only whether the grant
-    // of the later request follows tells them apart, unless the pupil's press came with it.
-    static constexpr int SettleMs = 150;
 
     // Takes over the frame the window manager has reported for the form's window, where the
     // toolkit has not passed it on to the form yet.
@@ -197,7 +193,6 @@ private:
         traffic::Clock::time_point Until;
     };
     std::optional<Request> AskedPlace;
-    static constexpr auto PlaceAnswerBound = std::chrono::seconds(2);
 };
 
 // Runs the modal `box` opened by `owner` (none for a box of the program as a whole) to its end.

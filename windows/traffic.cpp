@@ -77,7 +77,7 @@ void Traffic::ToFront(FormId form) {
     Front.insert(Front.begin(), form);
 }
 
-void Traffic::BringForward(FormId form, Clock::time_point now, Steps& steps) {
+void Traffic::BringForward(FormId form, Clock::time_point now, bool enter, Steps& steps) {
     ToFront(form);
     if (Policy == RaisePolicy::OnlyByMapping) {
         // While the form is unmapped the window manager activates the window behind it: the
@@ -89,17 +89,29 @@ void Traffic::BringForward(FormId form, Clock::time_point now, Steps& steps) {
         }
         Ask(form, now);
         steps.push_back({Act::MapAnew, form});
+        if (enter) {
+            Enter(form, steps);
+        }
     } else {
         Ask(form, now);
-        steps.push_back({Act::RequestFront, form});
+        AskFront(form, enter, steps);
     }
 }
 
-void Traffic::Enter(FormId form, Steps& steps) {
-    if (LastFocusedForm != form) {
-        LastFocusedForm = form;
-        steps.push_back({Act::RunActivate, form});
+void Traffic::AskFront(FormId form, bool enter, Steps& steps) {
+    // A handler that puts another form in front (the list's, the title screen's) would have the
+    // window manager raise and activate this one only to do the same for the other at once.
+    const bool entered = enter && Enter(form, steps);
+    steps.push_back({entered ? Act::FrontOnceEntered : Act::RequestFront, form});
+}
+
+bool Traffic::Enter(FormId form, Steps& steps) {
+    if (LastFocusedForm == form) {
+        return false;
     }
+    LastFocusedForm = form;
+    steps.push_back({Act::RunActivate, form});
+    return true;
 }
 
 Steps Traffic::Show(FormId form, Clock::time_point now) {
@@ -108,17 +120,25 @@ Steps Traffic::Show(FormId form, Clock::time_point now) {
         return steps;
     }
     if (Visible(form)) {
-        BringForward(form, now, steps);
+        BringForward(form, now, true, steps);
     } else {
         ToFront(form);
         Ask(form, now);
         steps.push_back({Act::Map, form});
         if (Policy == RaisePolicy::OnRequest) {
-            steps.push_back({Act::RequestFront, form});
+            AskFront(form, true, steps);
+        } else {
+            Enter(form, steps);
         }
     }
-    Enter(form, steps);
     return steps;
+}
+
+Steps Traffic::Entered(FormId form) const {
+    if (HasEnded || Front.empty() || Front.front() != form) {
+        return {};
+    }
+    return {{Act::RequestFront, form}};
 }
 
 Steps Traffic::Hide(FormId form, Clock::time_point now) {
@@ -132,9 +152,7 @@ Steps Traffic::Hide(FormId form, Clock::time_point now) {
     }
     steps.push_back({Act::Unmap, form});
     if (LastFocusedForm == form && !HasEnded && !Front.empty()) {
-        const FormId next = Front.front();
-        BringForward(next, now, steps);
-        Enter(next, steps);
+        BringForward(Front.front(), now, true, steps);
     }
     return steps;
 }
@@ -153,15 +171,32 @@ Steps Traffic::Close(FormId form, Clock::time_point now) {
 Steps Traffic::BoxClosed(FormId owner, Clock::time_point now) {
     Steps steps;
     if (!HasEnded && Visible(owner)) {
-        BringForward(owner, now, steps);
+        BringForward(owner, now, false, steps);
     }
     return steps;
 }
 
-void Traffic::Pressed(FormId form) {
+Traffic::SettleIn Traffic::Activated(std::optional<FormId> active) {
+    IsSettling = true;
+    // At once where the pupil's press has said whose the activation is.
+    return active && *active == PupilPressed ? std::chrono::milliseconds(0) : SettleBound;
+}
+
+Traffic::SettleIn Traffic::Pressed(FormId form, std::optional<FormId> active) {
+    const bool onActive = active && *active == form;
+    // A press on the active form moves nothing, unless its activation is still settling.
+    if (onActive && !IsSettling) {
+        return std::nullopt;
+    }
     if (Visible(form)) {
         PupilPressed = form;
     }
+    return onActive ? Activated(active) : std::nullopt;
+}
+
+Steps Traffic::Settled(std::optional<FormId> active, Clock::time_point now) {
+    IsSettling = false;
+    return Report(active, now);
 }
 
 Verdict Traffic::Judge(std::optional<FormId> active) const {

@@ -41,6 +41,19 @@ namespace traffic {
 using FormId = const void*;
 using Clock = std::chrono::steady_clock;
 
+// The layer's time bounds, in one place.
+// How long the platform's reports of activation must be quiet before they count as settled.
+// A window manager's late grant of an older request of the layer's and the pupil's own
+// activation of that form reach the program as the same reports; only whether the grant of the
+// later request follows tells them apart, unless the pupil's press came with it.
+constexpr std::chrono::milliseconds SettleBound{150};
+// How long a request waits for its answer before it is taken as refused.
+constexpr std::chrono::milliseconds RequestBound{1000};
+// How long the window system's reports of a window's place may answer places asked earlier.
+constexpr std::chrono::milliseconds PlaceAnswerBound{2000};
+// How long a window manager that says it answers the question of a frame may take to answer.
+constexpr std::chrono::milliseconds FrameAnswerBound{100};
+
 // How the window manager brings a mapped window to the front, chosen once for the run.
 enum class RaisePolicy {
     OnRequest,     // it raises and activates a mapped window the program asks it to
@@ -52,9 +65,11 @@ enum class Act {
     Map,          // show the hidden form at its place
     MapAnew,      // unmap and map the visible form where it stands
     RequestFront, // ask the window manager to raise and activate the form
-    Unmap,        // hide the form
-    RunActivate,  // run the form's FormActivate
-    EndLoop,      // stop the event loop
+    // once the form's FormActivate has run: the state's Entered says whether to ask for it
+    FrontOnceEntered,
+    Unmap,       // hide the form
+    RunActivate, // run the form's FormActivate
+    EndLoop,     // stop the event loop
 };
 struct Step {
     Act What;
@@ -75,9 +90,6 @@ enum class Verdict {
 // The whole traffic state of the forms and its transitions (the table is in form.h).
 class Traffic {
 public:
-    // How long a request waits for its answer before it is taken as refused.
-    static constexpr auto RequestBound = std::chrono::milliseconds(1000);
-
     explicit Traffic(RaisePolicy policy = RaisePolicy::OnRequest) : Policy(policy) {}
 
     void SetPolicy(RaisePolicy policy) { Policy = policy; }
@@ -92,17 +104,28 @@ public:
     Steps Close(FormId form, Clock::time_point now);
     // A message box of `owner` has closed: the keyboard goes back to it.
     Steps BoxClosed(FormId owner, Clock::time_point now);
+    // The form's FormActivate, run in the step before, is over: it is asked for where it is
+    // still in front (its handler may have put another form there).
+    Steps Entered(FormId form) const;
 
-    // The pupil pressed a mouse button on (or touched) `form` while another window was active:
-    // the platform's next report of `form` as the active window is the pupil's doing, whatever
-    // the layer asked for before.
-    void Pressed(FormId form);
+    // The platform reports `active` (nullopt: none of the program's forms) as its active
+    // window: its reports are settling, to be judged after this time unless another comes.
+    using SettleIn = std::optional<std::chrono::milliseconds>;
+    SettleIn Activated(std::optional<FormId> active);
+    // The pupil pressed a mouse button on (or touched) `form` while `active` was the active
+    // window: where that is another window, or its activation is still settling, the platform's
+    // next report of `form` as the active window is the pupil's doing, whatever the layer asked
+    // for before; a press on the form whose reports settle settles them at once.
+    SettleIn Pressed(FormId form, std::optional<FormId> active);
     FormId PressedForm() const { return PupilPressed; }
+    bool Settling() const { return IsSettling; }
 
     // The platform's active window once its reports have settled; nullopt for none of the
     // program's forms.
     Verdict Judge(std::optional<FormId> active) const;
     Steps Report(std::optional<FormId> active, Clock::time_point now);
+    // The settling time has passed: the report of `active` is judged.
+    Steps Settled(std::optional<FormId> active, Clock::time_point now);
     // The requests whose bound has passed are forgotten; an echo held meanwhile is judged anew
     // against the window that is active now.
     Steps Expire(std::optional<FormId> active, Clock::time_point now);
@@ -123,8 +146,11 @@ private:
     void Ask(FormId form, Clock::time_point now);
     void ToFront(FormId form);
     // Brings the visible `form` to the front as the policy says, and enters it.
-    void BringForward(FormId form, Clock::time_point now, Steps& steps);
-    void Enter(FormId form, Steps& steps);
+    void BringForward(FormId form, Clock::time_point now, bool enter, Steps& steps);
+    // Asks for `form` in front, once its FormActivate has run where it is entered now.
+    void AskFront(FormId form, bool enter, Steps& steps);
+    // Whether the form's FormActivate runs.
+    bool Enter(FormId form, Steps& steps);
 
     RaisePolicy Policy;
     std::vector<FormId> Front; // the visible forms, front first
@@ -134,6 +160,7 @@ private:
     std::vector<Request> Pending;  // oldest first
     bool Held = false;             // an echo was held since the last judgement
     FormId PupilPressed = nullptr; // pressed by the pupil, its activation not judged yet
+    bool IsSettling = false;       // a report waits for the platform to be quiet
 };
 
 } // namespace traffic

@@ -154,9 +154,6 @@ std::string xWindowManagerName(const XServer& x) {
     return x.Property(*check, x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING")).value_or("");
 }
 
-// How long a window manager that says it answers the question of a frame may take to answer.
-constexpr auto FrameAnswerBound = std::chrono::milliseconds(100);
-
 // Whether the window manager answers the question of a frame before mapping, asked once.
 bool framesAnswered(const XServer* x) {
     static const bool answered =
@@ -217,7 +214,7 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
     }
     window->setProperty(FrameAskedEarly, QVariant());
     // The window manager sets the property when it has read the request, one round trip to it.
-    const auto deadline = std::chrono::steady_clock::now() + FrameAnswerBound;
+    const auto deadline = std::chrono::steady_clock::now() + traffic::FrameAnswerBound;
     do {
         const auto items = x->Items(id, extents, XCB_ATOM_CARDINAL);
         if (items.size() == 4) { // left, right, top, bottom

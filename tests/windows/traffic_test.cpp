@@ -124,14 +124,17 @@ protected:
             State.Register(form);
         }
     }
-    // Start-up: the list is shown, and its handler shows the title screen.
+    // Start-up: the list is shown, and its handler shows the title screen; the list is then
+    // not asked for, the title screen is.
     void StartUp() {
-        EXPECT_EQ(
-            State.Show(F.List, Now),
-            (Steps{{Act::Map, F.List}, {Act::RequestFront, F.List}, {Act::RunActivate, F.List}}));
+        EXPECT_EQ(State.Show(F.List, Now), (Steps{{Act::Map, F.List},
+                                                  {Act::RunActivate, F.List},
+                                                  {Act::FrontOnceEntered, F.List}}));
         EXPECT_EQ(State.Show(F.Splash, Now), (Steps{{Act::Map, F.Splash},
-                                                    {Act::RequestFront, F.Splash},
-                                                    {Act::RunActivate, F.Splash}}));
+                                                    {Act::RunActivate, F.Splash},
+                                                    {Act::FrontOnceEntered, F.Splash}}));
+        EXPECT_EQ(State.Entered(F.Splash), (Steps{{Act::RequestFront, F.Splash}}));
+        EXPECT_EQ(State.Entered(F.List), Steps{});
     }
     Forms F;
     Traffic State;
@@ -180,7 +183,7 @@ TEST_F(TrafficTest, AnEchoIsHeldUntilTheLaterRequestExpires) {
 // and the press tells of the next activation only.
 TEST_F(TrafficTest, APressMakesTheNextActivationThePupilsEvenWhileRequestsWait) {
     StartUp();
-    State.Pressed(F.List);
+    EXPECT_EQ(State.Pressed(F.List, F.Splash), std::nullopt);
     EXPECT_EQ(State.Judge(F.List), Verdict::PupilMove);
     EXPECT_EQ(State.Report(F.List, Now), (Steps{{Act::RunActivate, F.List}}));
     EXPECT_EQ(State.LastFocused(), F.List);
@@ -188,11 +191,38 @@ TEST_F(TrafficTest, APressMakesTheNextActivationThePupilsEvenWhileRequestsWait) 
     State.Show(F.Splash, Now);
     EXPECT_EQ(State.Judge(F.List), Verdict::Echo);
     // A press on a hidden form tells nothing, and hiding a pressed form forgets the press.
-    State.Pressed(F.Task);
+    State.Pressed(F.Task, F.Splash);
     EXPECT_EQ(State.PressedForm(), nullptr);
-    State.Pressed(F.Splash);
+    State.Pressed(F.Splash, F.List);
     State.Hide(F.Splash, Now);
     EXPECT_EQ(State.PressedForm(), nullptr);
+}
+
+// A report is judged once the platform has been quiet for a while, unless the pupil's press
+// has said whose the activation is; a press on the active form tells something only while its
+// activation settles, and then settles it at once.
+TEST_F(TrafficTest, AReportSettlesAfterQuietOrAtOnceAfterAPress) {
+    StartUp();
+    EXPECT_FALSE(State.Settling());
+    EXPECT_EQ(State.Pressed(F.Splash, F.Splash), std::nullopt);
+    EXPECT_EQ(State.PressedForm(), nullptr);
+    EXPECT_EQ(State.Activated(F.List), SettleBound);
+    EXPECT_TRUE(State.Settling());
+    EXPECT_EQ(State.Pressed(F.List, F.List), std::chrono::milliseconds(0));
+    EXPECT_EQ(State.PressedForm(), F.List);
+    EXPECT_EQ(State.Activated(F.List), std::chrono::milliseconds(0));
+    EXPECT_EQ(State.Settled(F.List, Now), (Steps{{Act::RunActivate, F.List}}));
+    EXPECT_FALSE(State.Settling());
+    // A press on a form that is not active notes it without settling anything.
+    EXPECT_EQ(State.Pressed(F.Splash, F.List), std::nullopt);
+    EXPECT_EQ(State.PressedForm(), F.Splash);
+    EXPECT_EQ(State.Activated(std::nullopt), SettleBound);
+    // An expiry judges an echo held, but the settling goes on until its time has passed.
+    State.Show(F.Task, Now);
+    State.Show(F.Splash, Now);
+    EXPECT_EQ(State.Report(F.Task, Now), Steps{});
+    EXPECT_EQ(State.Expire(F.Task, *State.NextExpiry()), (Steps{{Act::RunActivate, F.Task}}));
+    EXPECT_TRUE(State.Settling());
 }
 
 TEST_F(TrafficTest, AnEchoFollowedByTheGrantRunsNothing) {
@@ -200,14 +230,17 @@ TEST_F(TrafficTest, AnEchoFollowedByTheGrantRunsNothing) {
     EXPECT_EQ(State.Report(F.List, Now), Steps{});
     EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
     EXPECT_FALSE(State.NextExpiry());
-    EXPECT_EQ(State.Expire(F.List, Now + Traffic::RequestBound), Steps{});
+    EXPECT_EQ(State.Expire(F.List, Now + RequestBound), Steps{});
 }
 
 TEST_F(TrafficTest, HidingTheActiveFormEntersTheOneBehindIt) {
     StartUp();
-    EXPECT_EQ(
-        State.Hide(F.Splash, Now),
-        (Steps{{Act::Unmap, F.Splash}, {Act::RequestFront, F.List}, {Act::RunActivate, F.List}}));
+    EXPECT_EQ(State.Hide(F.Splash, Now), (Steps{{Act::Unmap, F.Splash},
+                                                {Act::RunActivate, F.List},
+                                                {Act::FrontOnceEntered, F.List}}));
+    EXPECT_EQ(State.Entered(F.List), (Steps{{Act::RequestFront, F.List}}));
+    // Showing the form already entered asks for it at once, as nothing runs before.
+    EXPECT_EQ(State.Show(F.List, Now), (Steps{{Act::RequestFront, F.List}}));
     // Hiding a form that is not the last focused one changes no activation.
     State.Show(F.Task, Now);
     EXPECT_EQ(State.Hide(F.List, Now), (Steps{{Act::Unmap, F.List}}));
@@ -225,6 +258,7 @@ TEST_F(TrafficTest, ClosingTheMainFormEndsEverything) {
     EXPECT_EQ(State.Close(F.Splash, Now).front(), (Step{Act::Unmap, F.Splash}));
     EXPECT_EQ(State.Close(F.List, Now), (Steps{{Act::EndLoop, F.List}}));
     EXPECT_TRUE(State.Ended());
+    EXPECT_EQ(State.Entered(F.List), Steps{});
     EXPECT_EQ(State.Show(F.Task, Now), Steps{});
     EXPECT_EQ(State.Report(F.List, Now), Steps{});
     EXPECT_EQ(State.Close(F.List, Now), Steps{});
