@@ -285,40 +285,23 @@ void Form::Close() {
 }
 
 void Form::MapAtPlace() {
-    const QRect available = availableGeometry();
     // A form hidden maximised comes back at its normal place, unmaximised: the windows offer
     // no maximising, and their content does not follow a larger size.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    if (LastPlace) {
-        // The frame goes back where it was. The client area's own place is given: the toolkit
-        // may still count with the frame a maximised window had.
-        PlacedFrame = LastPlace->Frame;
-        PlaceClient(PlaceWithin(LastPlace->Place.size(), PlacedFrame, LastPlace->Place.topLeft(),
-                                available));
-    } else if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
-        PlacedFrame = *told;
-        // The client area's own place: the toolkit may not have heard of the frame yet.
-        PlaceClient(FirstPlacement(size(), PlacedFrame, available, desktopGeometry()));
+    const Given given = Where.Map(
+        size(), [this] { return FrameBeforeMapping(this); }, availableGeometry(), desktopGeometry(),
+        Clock::now());
+    if (given.ByFrameCorner) {
+        // Given before the native window exists.
+        resize(given.Place.Client);
+        move(given.Place.FrameTopLeft);
     } else {
-        PlacedFrame = FrameAllowance::Margins();
-        const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry());
-        // The frame's place, given before the native window exists: the window manager puts
-        // its frame there, whatever it is.
-        resize(place.Client);
-        move(place.FrameTopLeft);
+        setGeometry(given.Client());
     }
     if (Taskbar == TaskbarEntry::None) {
         KeepOffTaskbar(this);
     }
     SetShown(true);
-}
-
-void Form::PlaceClient(const Placement& place) {
-    const QRect client(place.FrameTopLeft + QPoint(PlacedFrame.left(), PlacedFrame.top()),
-                       place.Client);
-    setGeometry(client);
-    NormalPlace = Standing{QRect(place.FrameTopLeft, place.Client), PlacedFrame};
-    AskedPlace = Request{client, Clock::now() + traffic::PlaceAnswerBound};
 }
 
 void Form::MapAnew() {
@@ -337,20 +320,22 @@ void Form::RequestFront() {
 }
 
 void Form::Unmap() {
-    // Where the frame stands now, or its normal place when the window manager has maximised it,
-    // whether the toolkit has heard of that yet or not.
-    LastPlace = HeldNormal() || !NormalPlace ? Now() : *NormalPlace;
-    AskedPlace.reset();
+    Where.Unmapped(Now(), HeldNow());
     SetShown(false);
 }
 
-bool Form::HeldNormal() const {
-    return !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !HeldMaximised(this);
+Held Form::HeldNow() const {
+    if (!isVisible()) {
+        return Held::Hidden;
+    }
+    if (windowState().testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen) ||
+        HeldMaximised(this)) {
+        return Held::Maximised;
+    }
+    return isMinimized() ? Held::Minimised : Held::Normal;
 }
 
-Form::Standing Form::Now() const {
-    // The place and the frame as one report of the window system, which the toolkit's widget
-    // may not have taken over yet.
+Standing Form::Now() const {
     const QWindow* window = windowHandle();
     if (!window) {
         return {QRect(pos(), size()), QMargins()};
@@ -424,32 +409,10 @@ void Form::resizeEvent(QResizeEvent* event) {
 }
 
 void Form::NotePlace(bool reported) {
-    if (!isVisible()) {
-        return;
+    if (Where.Placed(isVisible(), reported, Now(), geometry(), Clock::now())) {
+        // Asked of the X server once the events that came with the report are through.
+        QTimer::singleShot(0, this, [this] { Where.Looked(Now(), HeldNow()); });
     }
-    if (!reported) {
-        // The program itself moves the window: where it asks is a normal place.
-        NormalPlace = Now();
-        AskedPlace = Request{geometry(), Clock::now() + traffic::PlaceAnswerBound};
-        return;
-    }
-    if (AskedPlace) {
-        // Until the window system reports the place asked for last, its reports are of places
-        // asked for before; a window manager that puts the window elsewhere has its way once
-        // the bound has passed.
-        if (geometry() != AskedPlace->Client && Clock::now() < AskedPlace->Until) {
-            return;
-        }
-        AskedPlace.reset();
-    }
-    // A window manager that maximises a window may move it before the toolkit hears of the
-    // state: the place counts as normal where the X server, asked once the events that came
-    // with it are through, holds the window neither maximised nor full screen.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !isMinimized() && HeldNormal()) {
-            NormalPlace = Now();
-        }
-    });
 }
 
 namespace {

@@ -12,9 +12,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <chrono>
-#include <optional>
-
 class QDialog;
 class QScrollArea;
 
@@ -29,30 +26,38 @@ enum class TitleButtons {
 // Whether a form has an entry of its own on the taskbar and in the window switcher.
 enum class TaskbarEntry { Own, None };
 
-// The frame that a window system draws around a client area, assumed where the real frame is
-// not known before the window is mapped. Outer sizes are given frame included.
-struct FrameAllowance {
-    static constexpr int Left = 8;
-    static constexpr int Right = 8;
-    static constexpr int Top = 31;
-    static constexpr int Bottom = 8;
-    static constexpr QMargins Margins() { return {Left, Top, Right, Bottom}; }
-    static constexpr QSize clientFor(QSize outer) {
-        return {outer.width() - Left - Right, outer.height() - Top - Bottom};
-    }
-};
-
 // A top-level window of the program.
 //
 // Its content is a client area of fixed size inside a frameless scroll area: controls keep their
 // places when the window is resized, and scroll bars appear when it is made smaller.
 //
-// Placement: the first showing centres the frame on the desktop: the frame the window manager
-// says it will draw, asked before the window is mapped, or FrameAllowance where it says none.
-// Every later showing puts the frame back where it was when the form was last hidden; a form
-// hidden maximised comes back unmaximised at its normal place. In every case the frame stays
-// within the screens' available area, and a window larger than that area is made as large as
-// the area (its client area then scrolls).
+// Placement goes through one state for each window, a form's or a message box's (Placing):
+//
+//   input                                  | transition
+//   ---------------------------------------+------------------------------------------------------
+//   a form mapped, hidden before           | back where its frame stood when hidden, by its client
+//                                          | area, its frame as then
+//   a form mapped first, frame told        | its frame centred on the desktop (CentredPosition), by
+//                                          | its client area, asked of the window manager at once
+//   a form mapped first, no frame told     | centred by FrameAllowance, by its frame's corner
+//   the program moves or resizes the shown | the place is normal; the client area's place asked
+//   form (by its client area above too)    | for until the window system reports it or
+//                                          | PlaceAnswerBound passes
+//   the window system reports the shown    | nothing while another place asked for is unanswered;
+//   form somewhere                         | else the form is looked at once the events that came
+//                                          | with the report are through
+//   the form looked at, held normal        | the place is normal
+//   the form unmapped                      | it stood where it stands, or at its normal place where
+//                                          | it is held maximised or full screen
+//   a box made                             | the frame of the window that opened it, or none told
+//   a box told its frame before mapping    | that frame
+//   a box placed before it shows           | its frame centred on its screen (CentredIn), by its
+//                                          | frame's corner where its frame is not told
+//   the shown box resized, or moved with a | its frame centred on its screen anew, by the frame
+//   frame drawn other than its own         | drawn where one is
+//
+// Every place of a form is kept within the screens' available area (PlaceWithin): a window
+// larger than that area is made as large as the area (its client area then scrolls).
 //
 // All traffic between the forms, their message boxes included, goes through one state
 // (traffic::Traffic): the visible forms front first, the last focused form, whether the program
@@ -112,7 +117,7 @@ public:
 
     QSize outerSize() const { return OuterSize; }
     // The frame the form was placed by at its last showing.
-    QMargins PlacementFrame() const { return PlacedFrame; }
+    QMargins PlacementFrame() const { return Where.Frame(); }
 
     // Visible := true. On a hidden form: placement, front, active, FormActivate inside the call.
     void MakeVisible();
@@ -154,8 +159,6 @@ private:
     friend struct FormSteps;
     // The platform's side of the traffic's steps.
     void MapAtPlace();
-    // Puts the client area at `place` inside PlacedFrame, as the form's normal place.
-    void PlaceClient(const Placement& place);
     void MapAnew();
     void RequestFront();
     void Unmap();
@@ -165,7 +168,10 @@ private:
     // After a move or a resize: the program's own request (`reported` false) or the window
     // system's report of where the window stands.
     void NotePlace(bool reported);
-    bool HeldNormal() const;
+    // Where the form stands and how the window system holds it, as one report of the window
+    // system, which the toolkit's widget may not have taken over yet.
+    Standing Now() const;
+    Held HeldNow() const;
 
     QScrollArea* Scroll = nullptr;
     QWidget* Client = nullptr;
@@ -173,26 +179,7 @@ private:
     TaskbarEntry Taskbar;
     bool InsideLayer = false;     // the layer itself shows or hides the form
     bool TakingOverFrame = false; // the widget is told the frame it has, not moved
-    QMargins PlacedFrame;
-    // A form's place: its frame's top-left corner and its client size, and the frame.
-    struct Standing {
-        QRect Place;
-        QMargins Frame;
-    };
-    Standing Now() const;
-    // Where the form stood when it was last hidden.
-    std::optional<Standing> LastPlace;
-    // Where it stood the last time it was neither maximised nor full screen: what a form
-    // hidden maximised comes back to.
-    std::optional<Standing> NormalPlace;
-    // The client area's place the program asked for last, until the window system reports
-    // the window there or the bound passes: the reports before that answer places asked
-    // earlier.
-    struct Request {
-        QRect Client;
-        traffic::Clock::time_point Until;
-    };
-    std::optional<Request> AskedPlace;
+    Placing Where;
 };
 
 // Runs the modal `box` opened by `owner` (none for a box of the program as a whole) to its end.

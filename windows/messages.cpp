@@ -43,8 +43,7 @@ public:
     FittedBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
               qsizetype first, qsizetype last, std::optional<QMargins> frame)
         : QMessageBox(icon, title, QString(), buttons), Whole(text), First(first), Last(last),
-          Kept(last - first), Frame(frame.value_or(FrameAllowance::Margins())),
-          FrameAssumed(!frame) {
+          Kept(last - first), Where(frame) {
         setTextFormat(Qt::PlainText);
         // However it is wrapped, a text longer than the largest screen can show cannot fit;
         // laying it out whole would only keep the program waiting.
@@ -62,16 +61,15 @@ public:
         setAttribute(Qt::WA_DontShowOnScreen);
         show();
         hide();
-        const QRect place = Wanted();
+        const Given given = Where.Centred(size(), screen()->availableGeometry());
         destroy();
         setAttribute(Qt::WA_DontShowOnScreen, false);
         Placed = true;
-        if (FrameAssumed) {
-            // By its frame's corner: the window manager puts its frame there, whatever it is.
-            resize(place.size());
-            move(place.topLeft() - QPoint(Frame.left(), Frame.top()));
+        if (given.ByFrameCorner) {
+            resize(given.Place.Client);
+            move(given.Place.FrameTopLeft);
         } else {
-            setGeometry(place);
+            setGeometry(given.Client());
         }
     }
 
@@ -94,8 +92,7 @@ protected:
         // resize it by); where the window manager tells it now that the box's size is fixed,
         // the box is centred by its own.
         if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
-            Frame = *told;
-            FrameAssumed = false;
+            Where.Told(*told);
         }
         Centre();
     }
@@ -110,7 +107,7 @@ protected:
     }
     void moveEvent(QMoveEvent* event) override {
         QMessageBox::moveEvent(event);
-        if (isVisible() && !DrawnFrame().isNull() && DrawnFrame() != Frame) {
+        if (isVisible() && Where.Redrawn(DrawnFrame())) {
             Centre();
         }
     }
@@ -122,24 +119,12 @@ private:
         return window ? window->frameMargins() : QMargins();
     }
 
-    // Where the client area goes when the frame stands centred on the screen.
-    QRect Wanted() const {
-        const QRect room = screen()->availableGeometry();
-        const QSize outer = size().grownBy(Frame);
-        const QPoint frameTopLeft(room.x() + (room.width() - outer.width()) / 2,
-                                  room.y() + (room.height() - outer.height()) / 2);
-        return {frameTopLeft + QPoint(Frame.left(), Frame.top()), size()};
-    }
-
     // The frame centred on the screen, placed by the box inside it: the window system may not
     // know the frame as the box's own yet.
     void Centre() {
-        if (const QMargins drawn = DrawnFrame(); !drawn.isNull()) {
-            Frame = drawn;
-        }
-        const QRect wanted = Wanted();
-        if (geometry() != wanted) {
-            setGeometry(wanted);
+        if (const std::optional<QRect> place =
+                Where.Recentred(geometry(), DrawnFrame(), screen()->availableGeometry())) {
+            setGeometry(*place);
         }
     }
 
@@ -149,12 +134,7 @@ private:
         layout()->activate();
         const QRect room = screen()->availableGeometry();
         // Room for the frame the window system will draw, known or not yet.
-        const QMargins allowance(FrameAllowance::Left, FrameAllowance::Top, FrameAllowance::Right,
-                                 FrameAllowance::Bottom);
-        const QSize outer = size().grownBy(QMargins(std::max(Frame.left(), allowance.left()),
-                                                    std::max(Frame.top(), allowance.top()),
-                                                    std::max(Frame.right(), allowance.right()),
-                                                    std::max(Frame.bottom(), allowance.bottom())));
+        const QSize outer = size().grownBy(FrameAllowance::Covering(Where.Frame()));
         double scale =
             std::min(share(room.width(), outer.width()), share(room.height(), outer.height()));
         if (const auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
@@ -176,8 +156,7 @@ private:
     qsizetype First;
     qsizetype Last;
     qsizetype Kept;
-    QMargins Frame;
-    bool FrameAssumed;   // no window system has told the frame: it is FrameAllowance
+    Placing Where;
     bool Placed = false; // laid out and centred, its window to be made in its place
 };
 

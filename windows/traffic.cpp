@@ -6,10 +6,14 @@
 
 namespace pluhar {
 
+QPoint CentredIn(QSize outer, const QRect& area) {
+    return area.topLeft() +
+           QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+}
+
 QPoint CentredPosition(QSize outer, const QRect& desktop) {
-    const int dx = std::max(0, (desktop.width() - outer.width()) / 2);
-    const int dy = std::max(0, (desktop.height() - outer.height()) / 2);
-    return {std::max(0, desktop.left() + dx), std::max(0, desktop.top() + dy)};
+    const QPoint centred = CentredIn(outer.boundedTo(desktop.size()), desktop);
+    return {std::max(0, centred.x()), std::max(0, centred.y())};
 }
 
 namespace {
@@ -41,6 +45,86 @@ Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& 
 Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
                          const QRect& desktop) {
     return PlaceWithin(client, frame, CentredPosition(client.grownBy(frame), desktop), available);
+}
+
+Placing::Placing(std::optional<QMargins> told)
+    : Framed(told.value_or(FrameAllowance::Margins())), Assumed(!told) {}
+
+Given Placing::Map(QSize client, const std::function<std::optional<QMargins>()>& told,
+                   const QRect& available, const QRect& desktop, Clock::time_point now) {
+    Given given;
+    if (Last) {
+        // The frame goes back where it was, by the client area's own place: the toolkit may
+        // still count with the frame a maximised window had.
+        given = {PlaceWithin(Last->Place.size(), Last->Frame, Last->Place.topLeft(), available),
+                 Last->Frame};
+    } else if (const std::optional<QMargins> frame = told()) {
+        // By the client area's own place: the toolkit may not have heard of the frame yet.
+        given = {FirstPlacement(client, *frame, available, desktop), *frame};
+    } else {
+        const QMargins assumed = FrameAllowance::Margins();
+        given = {FirstPlacement(client, assumed, available, desktop), assumed, true};
+    }
+    Framed = given.Frame;
+    if (!given.ByFrameCorner) {
+        Normal = Standing{QRect(given.Place.FrameTopLeft, given.Place.Client), Framed};
+        Asked = Request{given.Client(), now + PlaceAnswerBound};
+    }
+    return given;
+}
+
+bool Placing::Placed(bool shown, bool reported, const Standing& now, const QRect& client,
+                     Clock::time_point at) {
+    if (!shown) {
+        return false;
+    }
+    if (!reported) {
+        // The program itself moves the window: where it asks is a normal place.
+        Normal = now;
+        Asked = Request{client, at + PlaceAnswerBound};
+        return false;
+    }
+    if (Asked) {
+        // A window manager that puts the window elsewhere has its way once the bound has passed.
+        if (client != Asked->Client && at < Asked->Until) {
+            return false;
+        }
+        Asked.reset();
+    }
+    // A window manager that maximises a window may move it before the toolkit hears of the
+    // state: the place counts as normal where the window is held normal once the events that
+    // came with it are through.
+    return true;
+}
+
+void Placing::Looked(const Standing& now, Held held) {
+    if (held == Held::Normal) {
+        Normal = now;
+    }
+}
+
+void Placing::Unmapped(const Standing& now, Held held) {
+    // A form hidden maximised comes back at its normal place, whether the toolkit has heard of
+    // its state yet or not.
+    Last = held != Held::Maximised || !Normal ? now : *Normal;
+    Asked.reset();
+}
+
+void Placing::Told(QMargins frame) {
+    Framed = frame;
+    Assumed = false;
+}
+
+Given Placing::Centred(QSize client, const QRect& screen) const {
+    return {{CentredIn(client.grownBy(Framed), screen), client}, Framed, Assumed};
+}
+
+std::optional<QRect> Placing::Recentred(const QRect& client, QMargins drawn, const QRect& screen) {
+    if (!drawn.isNull()) {
+        Framed = drawn;
+    }
+    const QRect wanted = Centred(client.size(), screen).Client();
+    return wanted == client ? std::nullopt : std::optional(wanted);
 }
 
 namespace traffic {

@@ -8,11 +8,47 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace pluhar {
+
+// The layer's time bounds, in one place.
+// How long the platform's reports of activation must be quiet before they count as settled.
+// A window manager's late grant of an older request of the layer's and the pupil's own
+// activation of that form reach the program as the same reports; only whether the grant of the
+// later request follows tells them apart, unless the pupil's press came with it.
+constexpr std::chrono::milliseconds SettleBound{150};
+// How long a request waits for its answer before it is taken as refused.
+constexpr std::chrono::milliseconds RequestBound{1000};
+// How long the window system's reports of a window's place may answer places asked earlier.
+constexpr std::chrono::milliseconds PlaceAnswerBound{2000};
+// How long a window manager that says it answers the question of a frame may take to answer.
+constexpr std::chrono::milliseconds FrameAnswerBound{100};
+
+// The frame that a window system draws around a client area, assumed where the real frame is
+// not known before the window is mapped. Outer sizes are given frame included.
+struct FrameAllowance {
+    static constexpr int Left = 8;
+    static constexpr int Right = 8;
+    static constexpr int Top = 31;
+    static constexpr int Bottom = 8;
+    static constexpr QMargins Margins() { return {Left, Top, Right, Bottom}; }
+    static constexpr QSize clientFor(QSize outer) {
+        return {outer.width() - Left - Right, outer.height() - Top - Bottom};
+    }
+    // Room for `frame` and for the frame assumed, whichever is larger on each side.
+    static constexpr QMargins Covering(QMargins frame) {
+        return {std::max(frame.left(), Left), std::max(frame.top(), Top),
+                std::max(frame.right(), Right), std::max(frame.bottom(), Bottom)};
+    }
+};
+
+// Where a frame of `outer` size goes centred on `area`, by integer halving.
+QPoint CentredIn(QSize outer, const QRect& area);
 
 // Where a window's frame goes the first time it is shown: centred on the desktop by integer
 // halving, never left of or above the desktop's origin.
@@ -35,24 +71,80 @@ Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& 
 Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
                          const QRect& desktop);
 
+// A place as it is given to the window system: by the client area inside a frame it has told,
+// or by the frame's corner where the frame is assumed (the window manager puts its frame there,
+// whatever it is).
+struct Given {
+    Placement Place;
+    QMargins Frame;
+    bool ByFrameCorner = false;
+    QRect Client() const {
+        return {Place.FrameTopLeft + QPoint(Frame.left(), Frame.top()), Place.Client};
+    }
+    bool operator==(const Given&) const = default;
+};
+
+// Where a window stands: its frame's top-left corner and its client size, and its frame.
+struct Standing {
+    QRect Place;
+    QMargins Frame;
+    bool operator==(const Standing&) const = default;
+};
+
+// How the window system holds a window.
+enum class Held { Hidden, Minimised, Maximised /* or full screen */, Normal };
+
+// The placement state of one window, a form's or a message box's, and its transitions (the
+// table is in form.h).
+class Placing {
+public:
+    using Clock = std::chrono::steady_clock;
+    // `told`: the frame the window system is expected to draw; nothing where it is assumed.
+    explicit Placing(std::optional<QMargins> told = std::nullopt);
+
+    // The frame the window was placed by last.
+    QMargins Frame() const { return Framed; }
+
+    // A form is mapped: `told` asks the window manager for the frame it will draw, where needed.
+    Given Map(QSize client, const std::function<std::optional<QMargins>()>& told,
+              const QRect& available, const QRect& desktop, Clock::time_point now);
+    // The `shown` form was moved or resized to `client`: by the program itself (`reported`
+    // false) or as the window system reports. Whether to look at the form again once the
+    // events that came with the report are through.
+    bool Placed(bool shown, bool reported, const Standing& now, const QRect& client,
+                Clock::time_point at);
+    void Looked(const Standing& now, Held held);
+    void Unmapped(const Standing& now, Held held);
+
+    // A box is told its frame before its window is mapped.
+    void Told(QMargins frame);
+    // A box's place, centred on its `screen` by the frame it has.
+    Given Centred(QSize client, const QRect& screen) const;
+    // A shown box that stands at `client` where the window system has `drawn` its frame: its
+    // client area's place centred anew, nothing where it stands there.
+    std::optional<QRect> Recentred(const QRect& client, QMargins drawn, const QRect& screen);
+    // Whether the window system has drawn a frame other than the one the box was centred by.
+    bool Redrawn(QMargins drawn) const { return !drawn.isNull() && drawn != Framed; }
+
+private:
+    QMargins Framed;
+    bool Assumed;
+    std::optional<Standing> Last;   // where it stood when it was last hidden
+    std::optional<Standing> Normal; // where it stood last neither maximised nor full screen
+    // The client area's place the program asked for last, until the window system reports the
+    // window there or the bound passes: the reports before that answer places asked earlier.
+    struct Request {
+        QRect Client;
+        Clock::time_point Until;
+    };
+    std::optional<Request> Asked;
+};
+
 namespace traffic {
 
 // A form, as the traffic state knows it: by identity only.
 using FormId = const void*;
 using Clock = std::chrono::steady_clock;
-
-// The layer's time bounds, in one place.
-// How long the platform's reports of activation must be quiet before they count as settled.
-// A window manager's late grant of an older request of the layer's and the pupil's own
-// activation of that form reach the program as the same reports; only whether the grant of the
-// later request follows tells them apart, unless the pupil's press came with it.
-constexpr std::chrono::milliseconds SettleBound{150};
-// How long a request waits for its answer before it is taken as refused.
-constexpr std::chrono::milliseconds RequestBound{1000};
-// How long the window system's reports of a window's place may answer places asked earlier.
-constexpr std::chrono::milliseconds PlaceAnswerBound{2000};
-// How long a window manager that says it answers the question of a frame may take to answer.
-constexpr std::chrono::milliseconds FrameAnswerBound{100};
 
 // How the window manager brings a mapped window to the front, chosen once for the run.
 enum class RaisePolicy {

@@ -214,7 +214,7 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
     }
     window->setProperty(FrameAskedEarly, QVariant());
     // The window manager sets the property when it has read the request, one round trip to it.
-    const auto deadline = std::chrono::steady_clock::now() + traffic::FrameAnswerBound;
+    const auto deadline = std::chrono::steady_clock::now() + FrameAnswerBound;
     do {
         const auto items = x->Items(id, extents, XCB_ATOM_CARDINAL);
         if (items.size() == 4) { // left, right, top, bottom

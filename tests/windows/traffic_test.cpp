@@ -107,6 +107,106 @@ TEST(PlaceWithin, AWindowMovedPartlyOffTheAreaComesBackInside) {
     EXPECT_EQ(PlaceWithin({683, 531}, Openbox, {100, 100}, Large).FrameTopLeft, QPoint(100, 100));
 }
 
+TEST(CentredIn, HalvesTheDifferenceOnTheArea) {
+    EXPECT_EQ(CentredIn({101, 51}, {10, 20, 300, 200}), QPoint(109, 94));
+    // A screen left of the origin: nothing keeps a box from it.
+    EXPECT_EQ(CentredIn({100, 100}, {-1920, 0, 1920, 1080}), QPoint(-1010, 490));
+}
+
+// A form's placement, fed event by event: the first mapping, moves and the window system's
+// reports, hiding, and mapping again.
+class PlacingTest : public testing::Test {
+protected:
+    // Asks for the frame the window manager will draw, counting the questions.
+    std::function<std::optional<QMargins>()> Told(std::optional<QMargins> frame) {
+        return [this, frame] {
+            ++Asked;
+            return frame;
+        };
+    }
+    Standing At(QPoint frameTopLeft, QMargins frame = Openbox) const {
+        return {QRect(frameTopLeft, Client), frame};
+    }
+    Placing Where;
+    QSize Client{683, 531};
+    int Asked = 0;
+    Placing::Clock::time_point Now = Placing::Clock::now();
+};
+
+TEST_F(PlacingTest, TheFirstMappingCentresByTheFrameToldOrByTheFramesCorner) {
+    const Given told = Where.Map(Client, Told(Openbox), Large, Large, Now);
+    EXPECT_EQ(told, (Given{{{297, 234}, Client}, Openbox, false}));
+    EXPECT_EQ(told.Client(), QRect(QPoint(298, 254), Client));
+    EXPECT_EQ(Where.Frame(), Openbox);
+    Placing unframed;
+    EXPECT_EQ(unframed.Map(Client, Told(std::nullopt), Large, Large, Now),
+              (Given{{{290, 227}, Client}, Assumed, true}));
+    EXPECT_EQ(Asked, 2);
+}
+
+TEST_F(PlacingTest, AFormComesBackWhereItWasOrAtItsNormalPlaceWhenHiddenMaximised) {
+    Where.Map(Client, Told(Openbox), Large, Large, Now);
+    // The pupil moved it, and the window system reports the place.
+    EXPECT_TRUE(Where.Placed(true, true, At({100, 100}), QRect({101, 120}, Client),
+                             Now + PlaceAnswerBound));
+    Where.Looked(At({100, 100}), Held::Normal);
+    // Maximised: the window system's place is not normal; hidden so, it comes back unmaximised.
+    Where.Looked(At({0, 0}), Held::Maximised);
+    Where.Unmapped(At({0, 0}), Held::Maximised);
+    EXPECT_EQ(Where.Map(Client, Told(Assumed), Large, Large, Now),
+              (Given{{{100, 100}, Client}, Openbox, false}));
+    EXPECT_EQ(Asked, 1);
+    // Hidden where it stands, partly off the screen: back inside it.
+    Where.Unmapped(At({1000, 900}), Held::Normal);
+    EXPECT_EQ(Where.Map(Client, Told(Assumed), Large, Large, Now).Place.FrameTopLeft,
+              QPoint(1280 - 685, 1024 - 556));
+    // A minimised form is hidden where it stands.
+    Where.Unmapped(At({5, 5}), Held::Minimised);
+    EXPECT_EQ(Where.Map(Client, Told(Assumed), Large, Large, Now).Place.FrameTopLeft, QPoint(5, 5));
+}
+
+// Until the window system reports the place asked for last, its reports answer places asked
+// earlier; past the bound it has its way.
+TEST_F(PlacingTest, ReportsBeforeTheAnswerToTheLastPlaceAskedAreLeftAlone) {
+    const Given given = Where.Map(Client, Told(Openbox), Large, Large, Now);
+    EXPECT_FALSE(Where.Placed(false, true, At({0, 0}), QRect({1, 20}, Client), Now));
+    EXPECT_FALSE(Where.Placed(true, true, At({0, 0}), QRect({1, 20}, Client), Now));
+    EXPECT_TRUE(Where.Placed(true, true, At({297, 234}), given.Client(), Now));
+    // Answered: any report counts now.
+    EXPECT_TRUE(Where.Placed(true, true, At({0, 0}), QRect({1, 20}, Client), Now));
+    // The program's own move asks anew.
+    EXPECT_FALSE(Where.Placed(true, false, At({50, 50}), QRect({51, 70}, Client), Now));
+    EXPECT_FALSE(Where.Placed(true, true, At({0, 0}), QRect({1, 20}, Client), Now));
+    EXPECT_TRUE(
+        Where.Placed(true, true, At({0, 0}), QRect({1, 20}, Client), Now + PlaceAnswerBound));
+    // The program's own move was a normal place, which a form hidden maximised comes back to.
+    Where.Unmapped(At({0, 0}), Held::Maximised);
+    EXPECT_EQ(Where.Map(Client, Told(Openbox), Large, Large, Now).Place.FrameTopLeft,
+              QPoint(50, 50));
+}
+
+// A box is centred on its screen by the frame of the window that opened it, by its frame's
+// corner where none is told, and anew by the frame the window system draws.
+TEST_F(PlacingTest, ABoxIsCentredOnItsScreenByTheFrameItHas) {
+    const QRect screen(0, 24, 800, 576);
+    const QSize box(300, 120);
+    Placing assumed;
+    EXPECT_EQ(assumed.Centred(box, screen), (Given{{{242, 232}, box}, Assumed, true}));
+    assumed.Told(Openbox);
+    EXPECT_EQ(assumed.Centred(box, screen), (Given{{{249, 239}, box}, Openbox, false}));
+    Placing box2(Openbox);
+    const QRect centred = box2.Centred(box, screen).Client();
+    EXPECT_FALSE(box2.Redrawn({}));
+    EXPECT_FALSE(box2.Redrawn(Openbox));
+    EXPECT_EQ(box2.Recentred(centred, {}, screen), std::nullopt);
+    EXPECT_EQ(box2.Recentred(centred, Openbox, screen), std::nullopt);
+    EXPECT_TRUE(box2.Redrawn(Assumed));
+    EXPECT_EQ(box2.Recentred(centred, Assumed, screen), QRect(QPoint(250, 263), box));
+    EXPECT_EQ(box2.Frame(), Assumed);
+    // Room for a box's frame, told or not yet: the larger of it and the one assumed.
+    EXPECT_EQ(FrameAllowance::Covering({1, 40, 9, 5}), QMargins(8, 40, 9, 8));
+}
+
 // Three forms, as the program's list, title screen and a task window.
 struct Forms {
     int ListObject = 0;
