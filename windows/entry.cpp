@@ -8,7 +8,6 @@
 #include "unit3.h"
 #include "window_manager.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -106,20 +105,18 @@ void afterFirstFrame(Form* form, std::function<void()> job) {
 // front) or the title screen goes. So the list's paint, its statement boxes and its image on
 // the screen cost nothing in the first seconds. Where no X server tells (other platforms, a
 // compositing manager, which keeps every window's image) it paints after the first frame.
-class ListPaint final : public QObject, public QAbstractNativeEventFilter {
+class ListPaint final : public QObject, public NativeListener {
 public:
     ListPaint() : QObject(Form2) {
         Current = this;
         Form2->setUpdatesEnabled(false);
         WatchCoverage(Form2);
-        QCoreApplication::instance()->installNativeEventFilter(this);
         Form3->installEventFilter(this);
     }
     ~ListPaint() override {
         if (Current == this) {
             Current = nullptr;
         }
-        QCoreApplication::instance()->removeNativeEventFilter(this);
     }
     ListPaint(const ListPaint&) = delete;
     ListPaint& operator=(const ListPaint&) = delete;
@@ -140,10 +137,9 @@ public:
     }
 
 protected:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        const std::optional<CoverageReport> report = CoverageToldAnew(eventType, message);
-        if (report && report->Window == Form2->winId()) {
-            Covered = report->WhollyCovered;
+    bool Heard(const NativeEvent& event) override {
+        if (event.What == NativeEvent::Kind::Coverage && event.Window == Form2->winId()) {
+            Covered = event.WhollyCovered;
             if (FrameOut && !Covered) {
                 Release();
             }

@@ -3,9 +3,9 @@
 #include "foreign_paste.h"
 
 #if PLUHAR_XCB
+#include "window_manager.h"
 #include "x_library.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPointer>
@@ -57,7 +57,7 @@ constexpr std::array TextForms{
 
 // The selections being read, each through a window of its own that the owner writes into; the
 // answers come as events of those windows, which the toolkit has no use for.
-class ForeignSelections final : public QObject, public QAbstractNativeEventFilter {
+class ForeignSelections final : public QObject, public NativeListener {
 public:
     // Null where the toolkit is not on X or its X library lacks a function.
     static ForeignSelections* Instance() {
@@ -94,38 +94,25 @@ public:
 
     bool Pending() const { return !Transfers.empty(); }
 
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") {
+    bool Heard(const NativeEvent& event) override {
+        const auto found = Transfers.find(static_cast<xcb_window_t>(event.Window));
+        if (found == Transfers.end()) {
             return false;
         }
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        switch (event->response_type & 0x7f) {
-        case XCB_SELECTION_NOTIFY: {
-            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-            const auto found = Transfers.find(notify->requestor);
-            if (found == Transfers.end()) {
-                return false;
-            }
-            if (notify->property == XCB_ATOM_NONE) {
+        switch (event.What) {
+        case NativeEvent::Kind::Selection:
+            if (event.Property == XCB_ATOM_NONE) {
                 // Refused.
                 Finish(found->first);
             } else {
                 Receive(found->first, found->second);
             }
             return true;
-        }
-        case XCB_PROPERTY_NOTIFY: {
-            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            const auto found = Transfers.find(notify->window);
-            if (found == Transfers.end()) {
-                return false;
-            }
-            if (found->second.Incremental && notify->atom == Property &&
-                notify->state == XCB_PROPERTY_NEW_VALUE) {
+        case NativeEvent::Kind::Property:
+            if (found->second.Incremental && event.Property == Property && event.NewValue) {
                 Receive(found->first, found->second);
             }
             return true;
-        }
         default:
             return false;
         }
@@ -153,9 +140,7 @@ private:
         if (!xcb) {
             return nullptr;
         }
-        auto* made = new ForeignSelections(connection, *xcb);
-        qGuiApp->installNativeEventFilter(made);
-        return made;
+        return new ForeignSelections(connection, *xcb);
     }
 
     ForeignSelections(xcb_connection_t* connection, const Xcb& xcb)

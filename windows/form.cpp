@@ -7,7 +7,6 @@
 #include "client_view.h"
 #include "window_manager.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,14 +41,9 @@ using traffic::Clock;
 // A press of the pupil's on a form that is not active says that its coming activation is the
 // pupil's doing, which the platform's report of it alone cannot tell from a window manager's
 // late answer to an older request of the layer's.
-class NativeReports final : public QAbstractNativeEventFilter {
+class NativeReports final : public NativeListener {
 public:
-    NativeReports() { QCoreApplication::instance()->installNativeEventFilter(this); }
-    ~NativeReports() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    NativeReports(const NativeReports&) = delete;
-    NativeReports& operator=(const NativeReports&) = delete;
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
+    bool Heard(const NativeEvent& event) override;
 };
 
 // The one traffic state of the program's forms, on the user-interface thread only, and the two
@@ -133,15 +127,12 @@ void settleIn(traffic::Traffic::SettleIn time) {
     }
 }
 
-bool NativeReports::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
-        if (auto* form = qobject_cast<Form*>(QWidget::find(*window))) {
-            QTimer::singleShot(0, form, &Form::TakeOverFrame);
-        }
-    } else if (const std::optional<quintptr> pressed = PressedWindow(eventType, message)) {
-        if (auto* form = qobject_cast<Form*>(QWidget::find(*pressed))) {
-            settleIn(layer().State.Pressed(form, activeForm()));
-        }
+bool NativeReports::Heard(const NativeEvent& event) {
+    auto* form = qobject_cast<Form*>(QWidget::find(event.Window));
+    if (form && event.What == NativeEvent::Kind::FrameTold) {
+        QTimer::singleShot(0, form, &Form::TakeOverFrame);
+    } else if (form && event.What == NativeEvent::Kind::Press) {
+        settleIn(layer().State.Pressed(form, activeForm()));
     }
     return false;
 }
@@ -419,17 +410,14 @@ namespace {
 
 // While a box is open: a press on any of the program's windows brings the box back where the
 // window manager has minimised it, so that the program never waits behind a box nobody sees.
-class MinimisedBoxGuard final : public QAbstractNativeEventFilter {
+class MinimisedBoxGuard final : public NativeListener {
 public:
-    explicit MinimisedBoxGuard(QDialog* box) : Box(box) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~MinimisedBoxGuard() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    MinimisedBoxGuard(const MinimisedBoxGuard&) = delete;
-    MinimisedBoxGuard& operator=(const MinimisedBoxGuard&) = delete;
+    explicit MinimisedBoxGuard(QDialog* box) : Box(box) {}
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (Box && Box->isMinimized() && IsPressOnAWindow(eventType, message)) {
+    bool Heard(const NativeEvent& event) override {
+        const bool press =
+            event.What == NativeEvent::Kind::Press || event.What == NativeEvent::Kind::KeyPress;
+        if (Box && Box->isMinimized() && press) {
             QTimer::singleShot(0, Box, [box = Box] {
                 box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
                 box->show();

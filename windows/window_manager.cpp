@@ -2,11 +2,15 @@
 // What the program needs to know of the window manager it runs under, and what it asks of it.
 #include "window_manager.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #if PLUHAR_XCB
 #include "x_library.h"
@@ -16,7 +20,6 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +28,6 @@
 #include <string>
 #include <thread>
 #include <type_traits>
-#include <vector>
 #endif
 
 namespace pluhar {
@@ -258,25 +260,6 @@ void KeepOffTaskbar(QWidget* window) {
 #endif
 }
 
-std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message) {
-#if PLUHAR_XCB
-    if (xEventKind(eventType, message) != XCB_PROPERTY_NOTIFY) {
-        return std::nullopt;
-    }
-    const XServer* x = XServer::Get();
-    static const xcb_atom_t extents = x ? x->Atom("_NET_FRAME_EXTENTS") : xcb_atom_t{XCB_ATOM_NONE};
-    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    if (extents == XCB_ATOM_NONE || change->atom != extents) {
-        return std::nullopt;
-    }
-    return change->window;
-#else
-    Q_UNUSED(eventType);
-    Q_UNUSED(message);
-    return std::nullopt;
-#endif
-}
-
 void WatchCoverage(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
@@ -314,20 +297,6 @@ void WatchCoverage(QWidget* window) {
     new OnCreation(window, *x);
 #else
     Q_UNUSED(window);
-#endif
-}
-
-std::optional<CoverageReport> CoverageToldAnew(const QByteArray& eventType, void* message) {
-#if PLUHAR_XCB
-    if (xEventKind(eventType, message) != XCB_VISIBILITY_NOTIFY) {
-        return std::nullopt;
-    }
-    const auto* report = static_cast<const xcb_visibility_notify_event_t*>(message);
-    return CoverageReport{report->window, report->state == XCB_VISIBILITY_FULLY_OBSCURED};
-#else
-    Q_UNUSED(eventType);
-    Q_UNUSED(message);
-    return std::nullopt;
 #endif
 }
 
@@ -372,24 +341,57 @@ static_assert(offsetof(DeviceEventHead, Event) == 24);
 } // namespace
 #endif
 
-std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message) {
+namespace {
+
+// The X event the toolkit passes on, decoded, if the program has a use for it.
+std::optional<NativeEvent> decoded(const QByteArray& eventType, void* message) {
 #if PLUHAR_XCB
+    using Kind = NativeEvent::Kind;
     const std::optional<std::uint8_t> kind = xEventKind(eventType, message);
-    if (kind == XCB_GE_GENERIC) {
+    if (!kind) {
+        return std::nullopt;
+    }
+    switch (*kind) {
+    case XCB_GE_GENERIC: {
         // The toolkit takes the mouse through the X input extension: its button press and the
         // start of a touch.
         constexpr std::uint16_t ButtonPress = 4;
         constexpr std::uint16_t TouchBegin = 18;
         const auto* device = static_cast<const DeviceEventHead*>(message);
         if (device->EventType == ButtonPress || device->EventType == TouchBegin) {
-            return device->Event;
+            return NativeEvent{Kind::Press, device->Event};
         }
         return std::nullopt;
     }
-    if (kind == XCB_BUTTON_PRESS) {
-        return static_cast<const xcb_button_press_event_t*>(message)->event;
+    case XCB_BUTTON_PRESS:
+        return NativeEvent{Kind::Press,
+                           static_cast<const xcb_button_press_event_t*>(message)->event};
+    case XCB_KEY_PRESS:
+        return NativeEvent{Kind::KeyPress,
+                           static_cast<const xcb_key_press_event_t*>(message)->event};
+    case XCB_VISIBILITY_NOTIFY: {
+        const auto* report = static_cast<const xcb_visibility_notify_event_t*>(message);
+        return NativeEvent{Kind::Coverage, report->window,
+                           report->state == XCB_VISIBILITY_FULLY_OBSCURED};
     }
-    return std::nullopt;
+    case XCB_SELECTION_NOTIFY: {
+        const auto* notify = static_cast<const xcb_selection_notify_event_t*>(message);
+        return NativeEvent{Kind::Selection, notify->requestor, false, notify->property};
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const XServer* x = XServer::Get();
+        static const xcb_atom_t extents =
+            x ? x->Atom("_NET_FRAME_EXTENTS") : xcb_atom_t{XCB_ATOM_NONE};
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (extents != XCB_ATOM_NONE && change->atom == extents) {
+            return NativeEvent{Kind::FrameTold, change->window};
+        }
+        return NativeEvent{Kind::Property, change->window, false, change->atom,
+                           change->state == XCB_PROPERTY_NEW_VALUE};
+    }
+    default:
+        return std::nullopt;
+    }
 #else
     Q_UNUSED(eventType);
     Q_UNUSED(message);
@@ -397,17 +399,45 @@ std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message
 #endif
 }
 
-bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
-#if PLUHAR_XCB
-    if (PressedWindow(eventType, message)) {
-        return true;
+// The program's one native event filter.
+class NativeReader final : public QAbstractNativeEventFilter {
+public:
+    std::vector<NativeListener*> Listeners;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        const std::optional<NativeEvent> event = decoded(eventType, message);
+        if (!event) {
+            return false;
+        }
+        // A listener may go while another hears the event.
+        const std::vector<NativeListener*> listeners = Listeners;
+        return std::any_of(listeners.rbegin(), listeners.rend(), [&](NativeListener* listener) {
+            return std::find(Listeners.begin(), Listeners.end(), listener) != Listeners.end() &&
+                   listener->Heard(*event);
+        });
     }
-    return xEventKind(eventType, message) == XCB_KEY_PRESS;
-#else
-    Q_UNUSED(eventType);
-    Q_UNUSED(message);
-    return false;
-#endif
+};
+
+NativeReader& reader() {
+    // Never destroyed: its last listener removes it from the application.
+    static auto* instance = new NativeReader;
+    return *instance;
+}
+
+} // namespace
+
+NativeListener::NativeListener() {
+    if (reader().Listeners.empty()) {
+        QCoreApplication::instance()->installNativeEventFilter(&reader());
+    }
+    reader().Listeners.push_back(this);
+}
+
+NativeListener::~NativeListener() {
+    std::erase(reader().Listeners, this);
+    if (reader().Listeners.empty() && QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeNativeEventFilter(&reader());
+    }
 }
 
 } // namespace pluhar

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QMargins>
 
+#include <cstdint>
 #include <optional>
 
 class QWidget;
@@ -39,35 +40,45 @@ void AskFrameEarly(QWidget* window);
 // Creates the window's native window.
 void KeepOffTaskbar(QWidget* window);
 
-// The native window whose frame the window manager has just told anew (_NET_FRAME_EXTENTS),
-// if a native event of the toolkit is such a report.
-std::optional<quintptr> FrameToldAnew(const QByteArray& eventType, void* message);
-
 // Asks the X server to report, from the next mapping of the hidden `window` on, each time the
 // window comes to be wholly covered by other windows or stops being so (visibility reports):
 // at once where its native window exists, else as the toolkit makes it. Nothing off X. Under a
 // compositing manager the X server counts every mapped window as uncovered.
 void WatchCoverage(QWidget* window);
 
-// A report that a native window has come to be wholly covered, or has stopped being so.
-struct CoverageReport {
-    quintptr Window = 0;
-    bool WhollyCovered = false;
-};
-// The report, if a native event of the toolkit is one.
-std::optional<CoverageReport> CoverageToldAnew(const QByteArray& eventType, void* message);
-
 // Whether the window manager holds the mapped `window` maximised or full screen now, as the X
 // server has it: the toolkit hears of a change of state only after the window manager has moved
 // the window for it. Elsewhere, as the toolkit last heard.
 bool HeldMaximised(const QWidget* window);
 
-// The native window a mouse button was pressed on or a touch began on, if a native event of the
-// toolkit is such a press.
-std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message);
+// An event of the X server's that the toolkit does not hand on, decoded once for the program.
+struct NativeEvent {
+    enum class Kind {
+        FrameTold, // the window manager has told the window's frame anew (_NET_FRAME_EXTENTS)
+        Press,     // a mouse button pressed on the window, or a touch begun
+        KeyPress,  // a key pressed on the window
+        Coverage,  // the window has come to be wholly covered (WhollyCovered), or stopped being so
+        Selection, // a selection's owner has answered the window: written into Property, or none
+        Property,  // the window's Property has changed: NewValue, or deleted
+    };
+    Kind What;
+    quintptr Window = 0;
+    bool WhollyCovered = false;
+    std::uint32_t Property = 0;
+    bool NewValue = false;
+};
 
-// Whether a native event of the toolkit is a press of a mouse button or a key on one of the
-// program's windows.
-bool IsPressOnAWindow(const QByteArray& eventType, void* message);
+// Hears the X server's events while it exists. The program reads them in one native event
+// filter, which hands each decoded event to its listeners, the latest first, until one takes it.
+class NativeListener {
+public:
+    NativeListener();
+    virtual ~NativeListener();
+    NativeListener(const NativeListener&) = delete;
+    NativeListener& operator=(const NativeListener&) = delete;
+
+    // Whether the event was this listener's alone.
+    virtual bool Heard(const NativeEvent& event) = 0;
+};
 
 } // namespace pluhar

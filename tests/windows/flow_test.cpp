@@ -7,7 +7,6 @@
 #include "messages.h"
 #include "window_manager.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -26,10 +25,9 @@ namespace {
 
 // Counts the turns of the event loop from the moment both the X server's press on `form` and
 // the platform's report of its activation have arrived until the form's handler runs.
-class TurnsToHandler final : public QObject, public QAbstractNativeEventFilter {
+class TurnsToHandler final : public QObject, public NativeListener {
 public:
     explicit TurnsToHandler(Form* form) : Watched(form) {
-        qApp->installNativeEventFilter(this);
         form->installEventFilter(this);
         connect(form, &Form::Activated, this, [this] {
             if (!HandlerRan) {
@@ -38,14 +36,12 @@ public:
             }
         });
     }
-    ~TurnsToHandler() override { qApp->removeNativeEventFilter(this); }
-
     bool HandlerRan = false;
     int TurnsAtHandler = -1; // -1: the handler ran before the press and the report were both in
 
 private:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (PressedWindow(eventType, message) == Watched->winId()) {
+    bool Heard(const NativeEvent& event) override {
+        if (event.What == NativeEvent::Kind::Press && event.Window == Watched->winId()) {
             Pressed = true;
             StartCounting();
         }
