@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include "foreign_paste.h"
+#include "window_manager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -208,8 +209,9 @@ bool SettleWindowSystem() {
     }
 #endif
     // A paste from another program goes in once that program has answered, after more turns.
-    // The handlers of the reports may start zero timers (the form layer judges activations in
-    // one), whose own work is done in the turn after.
+    // The handlers of the reports may start zero timers, whose own work is done in the turn
+    // after; the form layer's judgement of an activation waits for SettleBound of quiet, unless
+    // the pupil's press has told whose it is, and is not awaited here.
     return echoed && Await([] { return !ForeignTextPending(); }) && nextTurn() && nextTurn();
 }
 
@@ -262,7 +264,7 @@ bool TopmostAt(const QWidget* window, QPoint global) {
 }
 
 bool WindowManagerRuns() {
-    return !qEnvironmentVariableIsEmpty("PLUHAR_WINDOW_MANAGER");
+    return WindowManagerTellsFrames();
 }
 
 std::uint32_t XAtom(const char* name) {

@@ -82,8 +82,8 @@ void AskMaximised(QWidget* window, bool maximised);
 // draws its frame coming back from its icon.
 bool TopmostAt(const QWidget* window, QPoint global);
 
-// Whether the tests run under a window manager, which frames the windows some time after they
-// are shown (PLUHAR_WINDOW_MANAGER names it; tests/windows/x_desktop.sh sets it).
+// Whether the tests run under a window manager that tells the frames it draws, some time after
+// the windows are shown: as the program itself asks (WindowManagerTellsFrames).
 bool WindowManagerRuns();
 // The X atom called `name` on the toolkit's connection to the X server; 0 (none) elsewhere.
 std::uint32_t XAtom(const char* name);

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -27,21 +26,6 @@
 namespace pluhar {
 
 namespace {
-
-// Qt aborts when it finds no display; a plain sentence serves the user better.
-bool displayAvailable() {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            return true;
-        }
-    }
-    return false;
-#else
-    return true;
-#endif
-}
 
 // Where the toolkit finds its fonts through fontconfig, reading fontconfig's configuration is
 // the largest single cost of the first text a window measures. It needs no display, so it runs
@@ -109,7 +93,7 @@ class ListPaint final : public QObject, public NativeListener {
 public:
     ListPaint() : QObject(Form2) {
         Current = this;
-        Form2->setUpdatesEnabled(false);
+        Form2->HoldPaint(true);
         WatchCoverage(Form2);
         Form3->installEventFilter(this);
     }
@@ -158,7 +142,7 @@ private:
     void Release() {
         if (!Released) {
             Released = true;
-            Form2->setUpdatesEnabled(true);
+            Form2->HoldPaint(false);
             deleteLater();
         }
     }
@@ -173,7 +157,8 @@ ListPaint* ListPaint::Current = nullptr;
 } // namespace
 
 std::unique_ptr<QApplication> StartApplication(int& argc, char* argv[]) {
-    if (!displayAvailable()) {
+    // The toolkit aborts when it finds no display; a plain sentence serves the user better.
+    if (!DisplayNamed()) {
         std::fputs("pluhar: no display to show its windows on (DISPLAY and WAYLAND_DISPLAY are "
                    "unset); start it on a desktop, or run `make screenshots` for pictures.\n",
                    stderr);

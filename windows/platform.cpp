@@ -178,12 +178,21 @@ bool connectsOverTcp(const std::string& host, int number) {
     return connected;
 }
 
-std::string_view variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string_view(value) : std::string_view();
+// The variables the choice reads, as this process has them.
+PlatformEnvironment environment() {
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value ? std::string_view(value) : std::string_view();
+    };
+    return {variable("QT_QPA_PLATFORM"), variable("WAYLAND_DISPLAY"), variable("DISPLAY")};
 }
 
 } // namespace
+
+bool DisplayNamed() {
+    const PlatformEnvironment named = environment();
+    return !named.QtQpaPlatform.empty() || !named.WaylandDisplay.empty() || !named.Display.empty();
+}
 
 bool XDisplayReachable(const XDisplayAddress& address) {
     return address.Local ? connectsLocally(address.Number)
@@ -191,10 +200,8 @@ bool XDisplayReachable(const XDisplayAddress& address) {
 }
 
 void AskForPlatform() {
-    const PlatformEnvironment environment{variable("QT_QPA_PLATFORM"), variable("WAYLAND_DISPLAY"),
-                                          variable("DISPLAY")};
     if (const std::optional<std::string> platform =
-            ChoosePlatform(environment, XDisplayReachable)) {
+            ChoosePlatform(environment(), XDisplayReachable)) {
         ::setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
     }
 }
@@ -206,6 +213,10 @@ bool XDisplayReachable(const XDisplayAddress&) {
 }
 
 void AskForPlatform() {}
+
+bool DisplayNamed() {
+    return true;
+}
 
 #endif
 

@@ -48,4 +48,8 @@ bool XDisplayReachable(const XDisplayAddress& address);
 // Applies the choice to this process's environment. Call before the QApplication exists.
 void AskForPlatform();
 
+// Whether the environment names a display or a platform to show windows on; always where
+// neither X nor Wayland is the window system.
+bool DisplayNamed();
+
 } // namespace pluhar

@@ -4,16 +4,10 @@
 
 #include "window_manager.h"
 
-namespace pluhar {
+#include <stdexcept>
+#include <utility>
 
-TForm2* Form2 = nullptr;
-TForm3* Form3 = nullptr;
-TZad1* Zad1 = nullptr;
-TZad2* Zad2 = nullptr;
-TZad3* Zad3 = nullptr;
-TZad4* Zad4 = nullptr;
-TZad5* Zad5 = nullptr;
-TZad6* Zad6 = nullptr;
+namespace pluhar {
 
 namespace {
 // The program whose windows these are, while it exists.
@@ -24,57 +18,63 @@ void completeProgram() {
         Running->MakeLastTaskWindows();
     }
 }
+
+// Calls `visit` with each window's index in the table and the global that holds it.
+template <typename Visit> void eachWindow(Visit&& visit) {
+    [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+        (visit(Index, *std::get<Index>(WindowTable)), ...);
+    }
+    (std::make_index_sequence<WindowCount>());
+}
 } // namespace
 
 TZadForm* ZadWindow(int number) {
-    completeProgram();
-    const std::array<TZadForm*, TaskCount> windows{Zad1, Zad2, Zad3, Zad4, Zad5, Zad6};
-    return windows.at(number - 1);
+    int seen = 0;
+    for (Form* form : AllForms()) {
+        auto* task = qobject_cast<TZadForm*>(form);
+        if (task && ++seen == number) {
+            return task;
+        }
+    }
+    throw std::out_of_range("no task window of that number");
 }
 
-std::array<Form*, 8> AllForms() {
+std::array<Form*, WindowCount> AllForms() {
     completeProgram();
-    return {Form2, Zad1, Form3, Zad2, Zad3, Zad4, Zad5, Zad6};
+    std::array<Form*, WindowCount> forms{};
+    eachWindow([&forms](std::size_t index, Form* window) { forms.at(index) = window; });
+    return forms;
 }
 
-namespace {
-template <typename Window> Window* make(std::unique_ptr<Window>& owner, Window*& instance) {
-    owner = std::make_unique<Window>();
-    instance = owner.get();
-    return instance;
+void Program::Make(std::size_t first, std::size_t last) {
+    eachWindow([this, first, last]<typename Window>(std::size_t index, Window*& window) {
+        if (index >= first && index < last) {
+            auto made = std::make_unique<Window>();
+            window = made.get();
+            Owned.at(index) = std::move(made);
+        }
+    });
 }
-} // namespace
 
 Program::Program() {
     // The list and the title screen are shown first of all: the window manager is asked for
     // their frames as soon as each is made, and answers while the next one is made.
-    AskFrameEarly(make(OwnForm2, Form2));
-    make(OwnZad1, Zad1);
-    AskFrameEarly(make(OwnForm3, Form3));
+    Make(0, 1);
+    AskFrameEarly(Form2);
+    Make(1, FirstWindows);
+    AskFrameEarly(Form3);
     Running = this;
 }
 
 void Program::MakeLastTaskWindows() {
-    if (Complete()) {
-        return;
+    if (!Complete()) {
+        Make(FirstWindows, Owned.size());
     }
-    make(OwnZad2, Zad2);
-    make(OwnZad3, Zad3);
-    make(OwnZad4, Zad4);
-    make(OwnZad5, Zad5);
-    make(OwnZad6, Zad6);
 }
 
 Program::~Program() {
     Running = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
-    Zad1 = nullptr;
-    Zad2 = nullptr;
-    Zad3 = nullptr;
-    Zad4 = nullptr;
-    Zad5 = nullptr;
-    Zad6 = nullptr;
+    eachWindow([](std::size_t, auto*& window) { window = nullptr; });
 }
 
 } // namespace pluhar

@@ -6,19 +6,27 @@
 #include "unit3.h"
 #include "zadunit.h"
 
+#include <array>
 #include <memory>
+#include <tuple>
 
 namespace pluhar {
 
 // One instance of each window for the run of the program, set while a Program exists.
-extern TForm2* Form2;
-extern TForm3* Form3;
-extern TZad1* Zad1;
-extern TZad2* Zad2;
-extern TZad3* Zad3;
-extern TZad4* Zad4;
-extern TZad5* Zad5;
-extern TZad6* Zad6;
+inline TForm2* Form2 = nullptr;
+inline TForm3* Form3 = nullptr;
+inline TZad1* Zad1 = nullptr;
+inline TZad2* Zad2 = nullptr;
+inline TZad3* Zad3 = nullptr;
+inline TZad4* Zad4 = nullptr;
+inline TZad5* Zad5 = nullptr;
+inline TZad6* Zad6 = nullptr;
+
+// The eight windows, in the order they are made: the first three at start-up, the last five
+// once the title screen's first frame is out.
+inline constexpr std::tuple WindowTable{&Form2, &Zad1, &Form3, &Zad2, &Zad3, &Zad4, &Zad5, &Zad6};
+inline constexpr std::size_t WindowCount = std::tuple_size_v<decltype(WindowTable)>;
+inline constexpr std::size_t FirstWindows = 3;
 
 // The task window of task `number`, 1..6; makes the last task windows first where they are
 // not made yet.
@@ -26,7 +34,7 @@ TZadForm* ZadWindow(int number);
 
 // All eight windows, in the order they are made; makes the last task windows first where they
 // are not made yet.
-std::array<Form*, 8> AllForms();
+std::array<Form*, WindowCount> AllForms();
 
 // Makes the windows hidden, in the order Form2, Zad1, Form3, so that the selection window is
 // the main window and the splash timer starts before the last five task windows exist; those,
@@ -43,17 +51,12 @@ public:
     // Makes Zad2 … Zad6 where they are not made yet.
     void MakeLastTaskWindows();
     // Whether Zad2 … Zad6 are made.
-    bool Complete() const { return OwnZad6 != nullptr; }
+    bool Complete() const { return Owned.back() != nullptr; }
 
 private:
-    std::unique_ptr<TForm2> OwnForm2;
-    std::unique_ptr<TZad1> OwnZad1;
-    std::unique_ptr<TForm3> OwnForm3;
-    std::unique_ptr<TZad2> OwnZad2;
-    std::unique_ptr<TZad3> OwnZad3;
-    std::unique_ptr<TZad4> OwnZad4;
-    std::unique_ptr<TZad5> OwnZad5;
-    std::unique_ptr<TZad6> OwnZad6;
+    // Makes the windows from `first` up to `last` in the table.
+    void Make(std::size_t first, std::size_t last);
+    std::array<std::unique_ptr<Form>, WindowCount> Owned;
 };
 
 } // namespace pluhar

@@ -226,7 +226,7 @@ void TForm2::MakeStatementBoxes() {
 }
 
 void TForm2::showEvent(QShowEvent* event) {
-    if (updatesEnabled()) {
+    if (!PaintHeld()) {
         MakeStatementBoxes();
     }
     Form::showEvent(event);
@@ -259,7 +259,7 @@ void TForm2::FormActivate() {
         MakeReadOnly(Memo1);
     }
     Announce(this, std::exchange(UntoldGrade, QString()));
-    const bool splashPeriod = Form3->Timer1->isActive();
+    const bool splashPeriod = Form3->Stands();
     SplashGuard->setVisible(splashPeriod);
     if (splashPeriod) {
         SplashGuard->raise();

@@ -60,6 +60,10 @@ public:
     // the other controls.
     void MakeStatementBoxes();
 
+    // Whether the list's paint is held back (the start holds it while nobody can see the list).
+    bool PaintHeld() const { return !updatesEnabled(); }
+    void HoldPaint(bool held) { setUpdatesEnabled(!held); }
+
 protected:
     void FormActivate() override;
     // The arrow keys on "Выбор" and on the option buttons.

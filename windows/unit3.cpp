@@ -136,6 +136,10 @@ void TForm3::FormActivate() {
     SetFaceColour(this, Colour::SplashFace);
 }
 
+bool TForm3::Stands() const {
+    return Timer1->isActive();
+}
+
 void TForm3::Timer1Timer() {
     Timer1->stop();
     Close();

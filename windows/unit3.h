@@ -33,8 +33,10 @@ public:
     Label* Label5;
     Label* Label6;
     Label* Label7;
-    // Running while the title screen stands in front; the selection window reads it.
+    // Running while the title screen stands in front.
     QTimer* Timer1;
+    // Whether the title screen stands in front of the list: its time is not over.
+    bool Stands() const;
 
     void Timer1Timer();
 

@@ -80,12 +80,6 @@ public:
         return items;
     }
 
-    // The window manager's check window, if one runs.
-    std::optional<xcb_window_t> CheckWindow() const {
-        const auto items = Items(Root, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-        return items.size() == 1 ? std::optional(items.front()) : std::nullopt;
-    }
-
     bool Supported(const char* name) const {
         const auto items = Items(Root, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
         return std::find(items.begin(), items.end(), Atom(name)) != items.end();
@@ -147,20 +141,15 @@ private:
     const Xcb& X;
 };
 
-// The name the running X window manager gives itself on its check window, or "" without one.
-std::string xWindowManagerName(const XServer& x) {
-    const std::optional<xcb_window_t> check = x.CheckWindow();
-    if (!check) {
-        return {};
+// The running X window manager, by the name it gives itself on its check window; nothing where
+// none runs (or not on X). The one place that asks whether one runs.
+std::optional<std::string> xWindowManager(const XServer* x) {
+    const auto check = x ? x->Items(x->Root, x->Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
+                         : std::vector<std::uint32_t>();
+    if (check.size() != 1) {
+        return std::nullopt;
     }
-    return x.Property(*check, x.Atom("_NET_WM_NAME"), x.Atom("UTF8_STRING")).value_or("");
-}
-
-// Whether the window manager answers the question of a frame before mapping, asked once.
-bool framesAnswered(const XServer* x) {
-    static const bool answered =
-        x && x->CheckWindow() && x->Supported("_NET_REQUEST_FRAME_EXTENTS");
-    return answered;
+    return x->Property(check.front(), x->Atom("_NET_WM_NAME"), x->Atom("UTF8_STRING")).value_or("");
 }
 
 // Marks a window whose frame has been asked early and not yet taken, with the native window
@@ -183,21 +172,28 @@ std::optional<std::uint8_t> xEventKind(const QByteArray& eventType, void* messag
 
 traffic::RaisePolicy WindowManagerRaisePolicy() {
 #if PLUHAR_XCB
-    static const traffic::RaisePolicy policy = [] {
-        const XServer* x = XServer::Get();
-        return x && xWindowManagerName(*x) == "Weston WM" ? traffic::RaisePolicy::OnlyByMapping
-                                                          : traffic::RaisePolicy::OnRequest;
-    }();
+    static const traffic::RaisePolicy policy = xWindowManager(XServer::Get()) == "Weston WM"
+                                                   ? traffic::RaisePolicy::OnlyByMapping
+                                                   : traffic::RaisePolicy::OnRequest;
     return policy;
 #else
     return traffic::RaisePolicy::OnRequest;
 #endif
 }
 
+bool WindowManagerTellsFrames() {
+#if PLUHAR_XCB
+    static const bool told =
+        xWindowManager(XServer::Get()) && XServer::Get()->Supported("_NET_REQUEST_FRAME_EXTENTS");
+    return told;
+#else
+    return false;
+#endif
+}
+
 bool WindowManagerFrames() {
 #if PLUHAR_XCB
-    const XServer* x = XServer::Get();
-    return x && x->CheckWindow();
+    return xWindowManager(XServer::Get()).has_value();
 #else
     return false;
 #endif
@@ -206,7 +202,7 @@ bool WindowManagerFrames() {
 std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
-    if (!framesAnswered(x)) {
+    if (!WindowManagerTellsFrames()) {
         return std::nullopt;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
@@ -235,7 +231,7 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 void AskFrameEarly(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
-    if (!framesAnswered(x)) {
+    if (!WindowManagerTellsFrames()) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());

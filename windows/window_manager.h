@@ -25,9 +25,13 @@ traffic::RaisePolicy WindowManagerRaisePolicy();
 // root window). Elsewhere the platform frames them and the toolkit tells their frames.
 bool WindowManagerFrames();
 
+// Whether that window manager tells the frames it draws, and answers the question of a frame
+// before a window is mapped (_NET_REQUEST_FRAME_EXTENTS); asked once.
+bool WindowManagerTellsFrames();
+
 // The frame the window manager will draw around the hidden `window`, asked before it is mapped
-// (_NET_REQUEST_FRAME_EXTENTS), where the window manager says it supports the question and
-// answers it in time; nothing elsewhere. Creates the window's native window.
+// where the window manager tells frames and answers in time; nothing elsewhere. Creates the
+// window's native window.
 std::optional<QMargins> FrameBeforeMapping(QWidget* window);
 
 // Asks the window manager for the frame of the hidden `window` now, where it answers such

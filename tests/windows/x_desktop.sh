@@ -101,10 +101,6 @@ if $window_manager; then
     # COMMAND maps is already placed and focused by it.
     start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
     await "window manager" test -e "$work/window-manager"
-    # Tells the tests' harness that the windows get frames, which it waits for as a pupil would.
-    export PLUHAR_WINDOW_MANAGER=openbox
-else
-    unset PLUHAR_WINDOW_MANAGER
 fi
 # Waited for in the background, so that a signal to end ends COMMAND and the desktop at once.
 timeout --kill-after=5 "$limit" "$@" &
