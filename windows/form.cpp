@@ -29,7 +29,6 @@ namespace pluhar {
 namespace {
 
 using traffic::Act;
-using traffic::Clock;
 
 // What the X server tells of the forms that the toolkit does not hand on.
 //
@@ -279,7 +278,7 @@ void Form::MapAtPlace() {
     // A form hidden maximised comes back at its normal place, unmaximised: the windows offer
     // no maximising, and their content does not follow a larger size.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    const Given given = Where.Map(
+    const Standing given = Where.Map(
         size(), [this] { return FrameBeforeMapping(this); }, availableGeometry(), desktopGeometry(),
         Clock::now());
     if (given.ByFrameCorner) {
@@ -329,9 +328,9 @@ Held Form::HeldNow() const {
 Standing Form::Now() const {
     const QWindow* window = windowHandle();
     if (!window) {
-        return {QRect(pos(), size()), QMargins()};
+        return {{pos(), size()}, QMargins()};
     }
-    return {QRect(window->framePosition(), size()), window->frameMargins()};
+    return {{window->framePosition(), size()}, window->frameMargins()};
 }
 
 void Form::TakeOverFrame() {

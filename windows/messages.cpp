@@ -61,7 +61,7 @@ public:
         setAttribute(Qt::WA_DontShowOnScreen);
         show();
         hide();
-        const Given given = Where.Centred(size(), screen()->availableGeometry());
+        const Standing given = Where.Centred(size(), screen()->availableGeometry());
         destroy();
         setAttribute(Qt::WA_DontShowOnScreen, false);
         Placed = true;

@@ -50,13 +50,13 @@ Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
 Placing::Placing(std::optional<QMargins> told)
     : Framed(told.value_or(FrameAllowance::Margins())), Assumed(!told) {}
 
-Given Placing::Map(QSize client, const std::function<std::optional<QMargins>()>& told,
-                   const QRect& available, const QRect& desktop, Clock::time_point now) {
-    Given given;
+Standing Placing::Map(QSize client, const std::function<std::optional<QMargins>()>& told,
+                      const QRect& available, const QRect& desktop, Clock::time_point now) {
+    Standing given;
     if (Last) {
         // The frame goes back where it was, by the client area's own place: the toolkit may
         // still count with the frame a maximised window had.
-        given = {PlaceWithin(Last->Place.size(), Last->Frame, Last->Place.topLeft(), available),
+        given = {PlaceWithin(Last->Place.Client, Last->Frame, Last->Place.FrameTopLeft, available),
                  Last->Frame};
     } else if (const std::optional<QMargins> frame = told()) {
         // By the client area's own place: the toolkit may not have heard of the frame yet.
@@ -67,8 +67,8 @@ Given Placing::Map(QSize client, const std::function<std::optional<QMargins>()>&
     }
     Framed = given.Frame;
     if (!given.ByFrameCorner) {
-        Normal = Standing{QRect(given.Place.FrameTopLeft, given.Place.Client), Framed};
-        Asked = Request{given.Client(), now + PlaceAnswerBound};
+        Normal = Standing{given.Place, Framed};
+        Asked = {{given.Client(), now + PlaceAnswerBound}};
     }
     return given;
 }
@@ -81,12 +81,12 @@ bool Placing::Placed(bool shown, bool reported, const Standing& now, const QRect
     if (!reported) {
         // The program itself moves the window: where it asks is a normal place.
         Normal = now;
-        Asked = Request{client, at + PlaceAnswerBound};
+        Asked = {{client, at + PlaceAnswerBound}};
         return false;
     }
     if (Asked) {
         // A window manager that puts the window elsewhere has its way once the bound has passed.
-        if (client != Asked->Client && at < Asked->Until) {
+        if (client != Asked->first && at < Asked->second) {
             return false;
         }
         Asked.reset();
@@ -115,7 +115,7 @@ void Placing::Told(QMargins frame) {
     Assumed = false;
 }
 
-Given Placing::Centred(QSize client, const QRect& screen) const {
+Standing Placing::Centred(QSize client, const QRect& screen) const {
     return {{CentredIn(client.grownBy(Framed), screen), client}, Framed, Assumed};
 }
 

@@ -125,22 +125,22 @@ protected:
         };
     }
     Standing At(QPoint frameTopLeft, QMargins frame = Openbox) const {
-        return {QRect(frameTopLeft, Client), frame};
+        return {{frameTopLeft, Client}, frame};
     }
     Placing Where;
     QSize Client{683, 531};
     int Asked = 0;
-    Placing::Clock::time_point Now = Placing::Clock::now();
+    Clock::time_point Now = Clock::now();
 };
 
 TEST_F(PlacingTest, TheFirstMappingCentresByTheFrameToldOrByTheFramesCorner) {
-    const Given told = Where.Map(Client, Told(Openbox), Large, Large, Now);
-    EXPECT_EQ(told, (Given{{{297, 234}, Client}, Openbox, false}));
+    const Standing told = Where.Map(Client, Told(Openbox), Large, Large, Now);
+    EXPECT_EQ(told, (Standing{{{297, 234}, Client}, Openbox, false}));
     EXPECT_EQ(told.Client(), QRect(QPoint(298, 254), Client));
     EXPECT_EQ(Where.Frame(), Openbox);
     Placing unframed;
     EXPECT_EQ(unframed.Map(Client, Told(std::nullopt), Large, Large, Now),
-              (Given{{{290, 227}, Client}, Assumed, true}));
+              (Standing{{{290, 227}, Client}, Assumed, true}));
     EXPECT_EQ(Asked, 2);
 }
 
@@ -154,7 +154,7 @@ TEST_F(PlacingTest, AFormComesBackWhereItWasOrAtItsNormalPlaceWhenHiddenMaximise
     Where.Looked(At({0, 0}), Held::Maximised);
     Where.Unmapped(At({0, 0}), Held::Maximised);
     EXPECT_EQ(Where.Map(Client, Told(Assumed), Large, Large, Now),
-              (Given{{{100, 100}, Client}, Openbox, false}));
+              (Standing{{{100, 100}, Client}, Openbox, false}));
     EXPECT_EQ(Asked, 1);
     // Hidden where it stands, partly off the screen: back inside it.
     Where.Unmapped(At({1000, 900}), Held::Normal);
@@ -168,7 +168,7 @@ TEST_F(PlacingTest, AFormComesBackWhereItWasOrAtItsNormalPlaceWhenHiddenMaximise
 // Until the window system reports the place asked for last, its reports answer places asked
 // earlier; past the bound it has its way.
 TEST_F(PlacingTest, ReportsBeforeTheAnswerToTheLastPlaceAskedAreLeftAlone) {
-    const Given given = Where.Map(Client, Told(Openbox), Large, Large, Now);
+    const Standing given = Where.Map(Client, Told(Openbox), Large, Large, Now);
     EXPECT_FALSE(Where.Placed(false, true, At({0, 0}), QRect({1, 20}, Client), Now));
     EXPECT_FALSE(Where.Placed(true, true, At({0, 0}), QRect({1, 20}, Client), Now));
     EXPECT_TRUE(Where.Placed(true, true, At({297, 234}), given.Client(), Now));
@@ -191,9 +191,9 @@ TEST_F(PlacingTest, ABoxIsCentredOnItsScreenByTheFrameItHas) {
     const QRect screen(0, 24, 800, 576);
     const QSize box(300, 120);
     Placing assumed;
-    EXPECT_EQ(assumed.Centred(box, screen), (Given{{{242, 232}, box}, Assumed, true}));
+    EXPECT_EQ(assumed.Centred(box, screen), (Standing{{{242, 232}, box}, Assumed, true}));
     assumed.Told(Openbox);
-    EXPECT_EQ(assumed.Centred(box, screen), (Given{{{249, 239}, box}, Openbox, false}));
+    EXPECT_EQ(assumed.Centred(box, screen), (Standing{{{249, 239}, box}, Openbox, false}));
     Placing box2(Openbox);
     const QRect centred = box2.Centred(box, screen).Client();
     EXPECT_FALSE(box2.Redrawn({}));
