@@ -177,6 +177,9 @@ def play(log):
 def check(log):
     spoken = log.speech()
     texts = [text for _, text, _ in spoken]
+    # Orca also names the task window again when a message box closes (it names every window
+    # that becomes active) and reads the selection of an input box's text ("selected",
+    # "Selection deleted."), which the boxes keep as they must: Orca's own words, not news.
     for told in [OPENING, WRONG, *PRESSES, GRADE_NEWS]:
         at = [i for i, text in enumerate(texts) if text.startswith(told)]
         # The news without its role word: a control that speaks it again.
