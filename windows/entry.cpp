@@ -91,7 +91,9 @@ void afterFirstFrame(Form* form, std::function<void()> job) {
 // compositing manager, which keeps every window's image) it paints after the first frame.
 class ListPaint final : public QObject, public NativeListener {
 public:
-    ListPaint() : QObject(Form2) {
+    ListPaint()
+        : QObject(Form2),
+          NativeListener([this](const NativeEvent& event) { return Heard(event); }) {
         Current = this;
         Form2->HoldPaint(true);
         WatchCoverage(Form2);
@@ -121,7 +123,7 @@ public:
     }
 
 protected:
-    bool Heard(const NativeEvent& event) override {
+    bool Heard(const NativeEvent& event) {
         if (event.What == NativeEvent::Kind::Coverage && event.Window == Form2->winId()) {
             Covered = event.WhollyCovered;
             if (FrameOut && !Covered) {

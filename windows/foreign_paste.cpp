@@ -94,7 +94,7 @@ public:
 
     bool Pending() const { return !Transfers.empty(); }
 
-    bool Heard(const NativeEvent& event) override {
+    bool Heard(const NativeEvent& event) {
         const auto found = Transfers.find(static_cast<xcb_window_t>(event.Window));
         if (found == Transfers.end()) {
             return false;
@@ -144,7 +144,9 @@ private:
     }
 
     ForeignSelections(xcb_connection_t* connection, const Xcb& xcb)
-        : QObject(qGuiApp), Connection(connection), X(xcb) {
+        : QObject(qGuiApp),
+          NativeListener([this](const NativeEvent& event) { return Heard(event); }),
+          Connection(connection), X(xcb) {
         Root = X.RootsIterator(X.GetSetup(Connection)).data->root;
         Clipboard = Atom("CLIPBOARD");
         Property = Atom("PLUHAR_PASTE");

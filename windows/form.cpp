@@ -30,7 +30,7 @@ namespace {
 
 using traffic::Act;
 
-// What the X server tells of the forms that the toolkit does not hand on.
+// What the X server tells of the forms that the toolkit does not hand on (heardByForms).
 //
 // The toolkit reads a window's frame anew when the window manager reports it, but its widget
 // takes the frame over only when the window moves or is resized. A form hidden before its frame
@@ -40,10 +40,7 @@ using traffic::Act;
 // A press of the pupil's on a form that is not active says that its coming activation is the
 // pupil's doing, which the platform's report of it alone cannot tell from a window manager's
 // late answer to an older request of the layer's.
-class NativeReports final : public NativeListener {
-public:
-    bool Heard(const NativeEvent& event) override;
-};
+bool heardByForms(const NativeEvent& event);
 
 // The one traffic state of the program's forms, on the user-interface thread only, and the two
 // timers that feed it: the settling of the platform's reports and the expiry of requests.
@@ -52,7 +49,7 @@ struct Layer {
     bool PolicyChosen = false;
     QTimer* Settle = nullptr;
     QTimer* Expiry = nullptr;
-    std::unique_ptr<NativeReports> Reports;
+    std::unique_ptr<NativeListener> Reports;
 };
 
 Layer& layer() {
@@ -126,7 +123,7 @@ void settleIn(traffic::Traffic::SettleIn time) {
     }
 }
 
-bool NativeReports::Heard(const NativeEvent& event) {
+bool heardByForms(const NativeEvent& event) {
     auto* form = qobject_cast<Form*>(QWidget::find(event.Window));
     if (form && event.What == NativeEvent::Kind::FrameTold) {
         QTimer::singleShot(0, form, &Form::TakeOverFrame);
@@ -225,7 +222,7 @@ Form::Form(const QString& caption, QSize outerSize, TitleButtons buttons, Taskba
 
     layer().State.Register(this);
     if (!layer().Reports) {
-        layer().Reports = std::make_unique<NativeReports>();
+        layer().Reports = std::make_unique<NativeListener>(&heardByForms);
     }
     static const bool accessibleFrames = (QAccessible::installFactory(formAccessible), true);
     Q_UNUSED(accessibleFrames);
@@ -405,38 +402,25 @@ void Form::NotePlace(bool reported) {
     }
 }
 
-namespace {
-
-// While a box is open: a press on any of the program's windows brings the box back where the
-// window manager has minimised it, so that the program never waits behind a box nobody sees.
-class MinimisedBoxGuard final : public NativeListener {
-public:
-    explicit MinimisedBoxGuard(QDialog* box) : Box(box) {}
-
-    bool Heard(const NativeEvent& event) override {
-        const bool press =
-            event.What == NativeEvent::Kind::Press || event.What == NativeEvent::Kind::KeyPress;
-        if (Box && Box->isMinimized() && press) {
-            QTimer::singleShot(0, Box, [box = Box] {
-                box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
-                box->show();
-                box->raise();
-                box->activateWindow();
-            });
-        }
-        return false;
-    }
-
-private:
-    QPointer<QDialog> Box;
-};
-
-} // namespace
-
 int RunBox(QDialog& box, QWidget* owner) {
     int answer = 0;
     {
-        const MinimisedBoxGuard guard(&box);
+        // While the box is open: a press on any of the program's windows brings the box back
+        // where the window manager has minimised it, so that the program never waits behind a
+        // box nobody sees.
+        const NativeListener guard([minimised = QPointer(&box)](const NativeEvent& event) {
+            const bool press =
+                event.What == NativeEvent::Kind::Press || event.What == NativeEvent::Kind::KeyPress;
+            if (minimised && minimised->isMinimized() && press) {
+                QTimer::singleShot(0, minimised, [box = minimised] {
+                    box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+                    box->show();
+                    box->raise();
+                    box->activateWindow();
+                });
+            }
+            return false;
+        });
         answer = box.exec();
     }
     if (auto* form = qobject_cast<Form*>(owner)) {

@@ -5,10 +5,6 @@
 
 #include "traffic.h"
 
-#include <QMargins>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -33,31 +29,28 @@ enum class TaskbarEntry { Own, None };
 //
 // Placement goes through one state for each window, a form's or a message box's (Placing):
 //
-//   input                                  | transition
-//   ---------------------------------------+------------------------------------------------------
-//   a form mapped, hidden before           | back where its frame stood when hidden, by its client
-//                                          | area, its frame as then
-//   a form mapped first, frame told        | its frame centred on the desktop (CentredPosition), by
-//                                          | its client area, asked of the window manager at once
-//   a form mapped first, no frame told     | centred by FrameAllowance, by its frame's corner
-//   the program moves or resizes the shown | the place is normal; the client area's place asked
-//   form (by its client area above too)    | for until the window system reports it or
-//                                          | PlaceAnswerBound passes
-//   the window system reports the shown    | nothing while another place asked for is unanswered;
-//   form somewhere                         | else the form is looked at once the events that came
-//                                          | with the report are through
-//   the form looked at, held normal        | the place is normal
-//   the form unmapped                      | it stood where it stands, or at its normal place where
-//                                          | it is held maximised or full screen
-//   a box made                             | the frame of the window that opened it, or none told
-//   a box told its frame before mapping    | that frame
-//   a box placed before it shows           | its frame centred on its screen (CentredIn), by its
-//                                          | frame's corner where its frame is not told
-//   the shown box resized, or moved with a | its frame centred on its screen anew, by the frame
-//   frame drawn other than its own         | drawn where one is
+//   input                               | transition
+//   ------------------------------------+---------------------------------------------------------
+//   form mapped, hidden before          | back where it stood when hidden, by its client area
+//   form mapped first                   | frame centred on the desktop (CentredPosition): by the
+//                                       | frame told before mapping and the client area, or by
+//                                       | FrameAllowance and the frame's corner where none is told
+//   the program moves or resizes the    | the place is normal, and asked for until the window
+//   system shown form (or maps it by its       | reports it or PlaceAnswerBound passes: its reports
+//   before client area)                        | that are left alone; after it, the form is looked
+//   at once
+//                                       | the events that came with the report are through
+//   form looked at, held normal         | the place is normal
+//   form unmapped                       | it stood where it stands; held maximised or full screen,
+//                                       | at its normal place
+//   box made, or told its frame         | the frame of the window that opened it, or the one told
+//   box placed before it shows          | frame centred on its screen (CentredIn), by the frame's
+//                                       | corner where no frame is told
+//   shown box resized, or moved with a  | frame centred on its screen anew, by the frame drawn
+//   frame drawn other than its own      |
 //
-// Every place of a form is kept within the screens' available area (PlaceWithin): a window
-// larger than that area is made as large as the area (its client area then scrolls).
+// A form's place is kept within the screens' available area (PlaceWithin): a window larger than
+// that area is made as large as the area (its client area then scrolls).
 //
 // All traffic between the forms, their message boxes included, goes through one state
 // (traffic::Traffic): the visible forms front first, the last focused form, whether the program

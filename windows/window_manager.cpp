@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #if PLUHAR_XCB
@@ -409,7 +410,7 @@ public:
         const std::vector<NativeListener*> listeners = Listeners;
         return std::any_of(listeners.rbegin(), listeners.rend(), [&](NativeListener* listener) {
             return std::find(Listeners.begin(), Listeners.end(), listener) != Listeners.end() &&
-                   listener->Heard(*event);
+                   listener->Hear(*event);
         });
     }
 };
@@ -422,7 +423,8 @@ NativeReader& reader() {
 
 } // namespace
 
-NativeListener::NativeListener() {
+NativeListener::NativeListener(std::function<bool(const NativeEvent&)> hear)
+    : Hear(std::move(hear)) {
     if (reader().Listeners.empty()) {
         QCoreApplication::instance()->installNativeEventFilter(&reader());
     }

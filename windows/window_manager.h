@@ -9,6 +9,7 @@
 #include <QMargins>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -72,17 +73,17 @@ struct NativeEvent {
     bool NewValue = false;
 };
 
-// Hears the X server's events while it exists. The program reads them in one native event
-// filter, which hands each decoded event to its listeners, the latest first, until one takes it.
+// Hears the X server's events while it exists: the program reads them in one native event
+// filter, which hands each decoded event to its listeners, the latest first, until one says the
+// event was its alone.
 class NativeListener {
 public:
-    NativeListener();
-    virtual ~NativeListener();
+    explicit NativeListener(std::function<bool(const NativeEvent&)> hear);
+    ~NativeListener();
     NativeListener(const NativeListener&) = delete;
     NativeListener& operator=(const NativeListener&) = delete;
 
-    // Whether the event was this listener's alone.
-    virtual bool Heard(const NativeEvent& event) = 0;
+    const std::function<bool(const NativeEvent&)> Hear;
 };
 
 } // namespace pluhar

@@ -27,7 +27,8 @@ namespace {
 // the platform's report of its activation have arrived until the form's handler runs.
 class TurnsToHandler final : public QObject, public NativeListener {
 public:
-    explicit TurnsToHandler(Form* form) : Watched(form) {
+    explicit TurnsToHandler(Form* form)
+        : NativeListener([this](const NativeEvent& event) { return Heard(event); }), Watched(form) {
         form->installEventFilter(this);
         connect(form, &Form::Activated, this, [this] {
             if (!HandlerRan) {
@@ -40,7 +41,7 @@ public:
     int TurnsAtHandler = -1; // -1: the handler ran before the press and the report were both in
 
 private:
-    bool Heard(const NativeEvent& event) override {
+    bool Heard(const NativeEvent& event) {
         if (event.What == NativeEvent::Kind::Press && event.Window == Watched->winId()) {
             Pressed = true;
             StartCounting();
