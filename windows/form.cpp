@@ -278,13 +278,7 @@ void Form::MapAtPlace() {
     const Standing given = Where.Map(
         size(), [this] { return FrameBeforeMapping(this); }, availableGeometry(), desktopGeometry(),
         Clock::now());
-    if (given.ByFrameCorner) {
-        // Given before the native window exists.
-        resize(given.Place.Client);
-        move(given.Place.FrameTopLeft);
-    } else {
-        setGeometry(given.Client());
-    }
+    GivePlace(this, given);
     if (Taskbar == TaskbarEntry::None) {
         KeepOffTaskbar(this);
     }
@@ -399,6 +393,15 @@ void Form::NotePlace(bool reported) {
     if (Where.Placed(isVisible(), reported, Now(), geometry(), Clock::now())) {
         // Asked of the X server once the events that came with the report are through.
         QTimer::singleShot(0, this, [this] { Where.Looked(Now(), HeldNow()); });
+    }
+}
+
+void GivePlace(QWidget* window, const Standing& place) {
+    if (place.ByFrameCorner) {
+        window->resize(place.Place.Client);
+        window->move(place.Place.FrameTopLeft);
+    } else {
+        window->setGeometry(place.Client());
     }
 }
 

@@ -175,6 +175,9 @@ private:
     Placing Where;
 };
 
+// Gives the window system the place of the hidden `window`.
+void GivePlace(QWidget* window, const Standing& place);
+
 // Runs the modal `box` opened by `owner` (none for a box of the program as a whole) to its end.
 // While it is open, a press on any window of the program brings the box back in front where
 // the window manager has minimised it; when it closes, the keyboard goes back to the owner

@@ -61,16 +61,11 @@ public:
         setAttribute(Qt::WA_DontShowOnScreen);
         show();
         hide();
-        const Standing given = Where.Centred(size(), screen()->availableGeometry());
+        const Standing place = Where.Centred(size(), screen()->availableGeometry());
         destroy();
         setAttribute(Qt::WA_DontShowOnScreen, false);
         Placed = true;
-        if (given.ByFrameCorner) {
-            resize(given.Place.Client);
-            move(given.Place.FrameTopLeft);
-        } else {
-            setGeometry(given.Client());
-        }
+        GivePlace(this, place);
     }
 
 protected:
