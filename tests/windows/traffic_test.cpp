@@ -111,6 +111,8 @@ TEST(CentredIn, HalvesTheDifferenceOnTheArea) {
     EXPECT_EQ(CentredIn({101, 51}, {10, 20, 300, 200}), QPoint(109, 94));
     // A screen left of the origin: nothing keeps a box from it.
     EXPECT_EQ(CentredIn({100, 100}, {-1920, 0, 1920, 1080}), QPoint(-1010, 490));
+    // A window larger than the desktop starts at the desktop's corner.
+    EXPECT_EQ(CentredPosition({700, 500}, {100, 50, 640, 480}), QPoint(100, 50));
 }
 
 // A form's placement, fed event by event: the first mapping, moves and the window system's
