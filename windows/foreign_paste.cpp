@@ -10,14 +10,12 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -133,39 +131,18 @@ private:
     };
 
     static ForeignSelections* Made() {
-        const auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        const Xcb* xcb = connection ? BorrowedXcb() : nullptr;
-        if (!xcb) {
-            return nullptr;
-        }
-        return new ForeignSelections(connection, *xcb);
+        const XConnection* x = ToolkitXConnection();
+        return x ? new ForeignSelections(*x) : nullptr;
     }
 
-    ForeignSelections(xcb_connection_t* connection, const Xcb& xcb)
+    explicit ForeignSelections(const XConnection& x)
         : QObject(qGuiApp),
           NativeListener([this](const NativeEvent& event) { return Heard(event); }),
-          Connection(connection), X(xcb) {
-        Root = X.RootsIterator(X.GetSetup(Connection)).data->root;
-        Clipboard = Atom("CLIPBOARD");
-        Property = Atom("PLUHAR_PASTE");
-        Incr = Atom("INCR");
-        FormatList = Atom("TARGETS");
+          Connection(x.Connection), X(x.X), Root(x.Root), Clipboard(x.Atom("CLIPBOARD")),
+          Property(x.Atom("PLUHAR_PASTE")), Incr(x.Atom("INCR")), FormatList(x.Atom("TARGETS")) {
         for (std::size_t form = 0; form < TextForms.size(); ++form) {
-            Targets[form] = Atom(TextForms[form].Target);
+            Targets[form] = x.Atom(TextForms[form].Target);
         }
-    }
-
-    xcb_atom_t Atom(const char* name) const {
-        xcb_generic_error_t* error = nullptr;
-        const auto reply = OwnedReply(
-            X.InternAtomReply(
-                Connection,
-                X.InternAtom(Connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-                &error),
-            error);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     xcb_window_t OwnerOf(xcb_atom_t selection) const {
@@ -260,11 +237,11 @@ private:
 
     xcb_connection_t* Connection;
     const Xcb& X;
-    xcb_window_t Root = XCB_WINDOW_NONE;
-    xcb_atom_t Clipboard = XCB_ATOM_NONE;
-    xcb_atom_t Property = XCB_ATOM_NONE;
-    xcb_atom_t Incr = XCB_ATOM_NONE;
-    xcb_atom_t FormatList = XCB_ATOM_NONE;
+    xcb_window_t Root;
+    xcb_atom_t Clipboard;
+    xcb_atom_t Property;
+    xcb_atom_t Incr;
+    xcb_atom_t FormatList;
     std::array<xcb_atom_t, TextForms.size()> Targets{};
     std::map<xcb_window_t, Transfer> Transfers;
 };

@@ -16,9 +16,6 @@
 #if PLUHAR_XCB
 #include "x_library.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
-
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -39,21 +36,13 @@ namespace {
 // The toolkit's connection to the X server, with the questions the program asks over it.
 // Errors come back here, not to the toolkit's event queue: a window left behind by a window
 // manager that has gone is no fault of the program's.
-class XServer {
+class XServer : public XConnection {
 public:
     // The X server the toolkit is connected to, or nothing on another platform.
     static const XServer* Get() {
-        static const std::optional<XServer> server = Connect();
+        static const std::optional<XServer> server =
+            ToolkitXConnection() ? std::optional(XServer{*ToolkitXConnection()}) : std::nullopt;
         return server ? &*server : nullptr;
-    }
-
-    xcb_atom_t Atom(const char* name) const {
-        xcb_generic_error_t* error = nullptr;
-        const auto reply = OwnedReply(
-            X.InternAtomReply(Connection, X.InternAtom(Connection, 0, std::strlen(name), name),
-                              &error),
-            error);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     // A property's value, at most 4 KiB of it, or nothing when it is absent or of another type.
@@ -120,26 +109,6 @@ public:
         X.ChangeWindowAttributes(Connection, window, XCB_CW_EVENT_MASK, &mask);
         X.Flush(Connection);
     }
-
-    xcb_window_t Root = 0;
-
-private:
-    XServer(xcb_connection_t* connection, const Xcb& xcb) : Connection(connection), X(xcb) {
-        Root = X.RootsIterator(X.GetSetup(Connection)).data->root;
-    }
-
-    static std::optional<XServer> Connect() {
-        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        const Xcb* xcb = connection ? BorrowedXcb() : nullptr;
-        if (!xcb) {
-            return std::nullopt;
-        }
-        return XServer(connection, *xcb);
-    }
-
-    xcb_connection_t* Connection;
-    const Xcb& X;
 };
 
 // The running X window manager, by the name it gives itself on its check window; nothing where
@@ -316,9 +285,9 @@ bool HeldMaximised(const QWidget* window) {
     return window->windowState().testAnyFlags(held);
 }
 
-#if PLUHAR_XCB
 namespace {
 
+#if PLUHAR_XCB
 // The part of the X input extension's device events that says where the event happened; the
 // extension's header is not needed for these few fields.
 struct DeviceEventHead {
@@ -334,11 +303,7 @@ struct DeviceEventHead {
     xcb_window_t Event;
 };
 static_assert(offsetof(DeviceEventHead, Event) == 24);
-
-} // namespace
 #endif
-
-namespace {
 
 // The X event the toolkit passes on, decoded, if the program has a use for it.
 std::optional<NativeEvent> decoded(const QByteArray& eventType, void* message) {

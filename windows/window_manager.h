@@ -5,7 +5,6 @@
 
 #include "traffic.h"
 
-#include <QByteArray>
 #include <QMargins>
 
 #include <cstdint>

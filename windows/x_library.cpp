@@ -3,8 +3,12 @@
 #include "x_library.h"
 
 #if PLUHAR_XCB
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
 #include <dlfcn.h>
 
+#include <cstring>
 #include <optional>
 
 namespace pluhar {
@@ -53,6 +57,30 @@ std::optional<Xcb> borrowAll() {
 const Xcb* BorrowedXcb() {
     static const std::optional<Xcb> borrowed = borrowAll();
     return borrowed ? &*borrowed : nullptr;
+}
+
+xcb_atom_t XConnection::Atom(const char* name) const {
+    xcb_generic_error_t* error = nullptr;
+    const auto reply = OwnedReply(
+        X.InternAtomReply(
+            Connection, X.InternAtom(Connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            &error),
+        error);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+const XConnection* ToolkitXConnection() {
+    static const std::optional<XConnection> connection = []() -> std::optional<XConnection> {
+        const auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* made = x11 ? x11->connection() : nullptr;
+        const Xcb* xcb = made ? BorrowedXcb() : nullptr;
+        if (!xcb) {
+            return std::nullopt;
+        }
+        return XConnection{made, *xcb, xcb->RootsIterator(xcb->GetSetup(made)).data->root};
+    }();
+    return connection ? &*connection : nullptr;
 }
 
 } // namespace pluhar

@@ -41,6 +41,19 @@ struct Xcb {
 // platform) or it lacks one of them.
 const Xcb* BorrowedXcb();
 
+// The toolkit's connection to the X server, with the functions to use on it.
+struct XConnection {
+    xcb_connection_t* Connection;
+    const Xcb& X;
+    xcb_window_t Root;
+    // An atom by its name; none where the X server does not answer.
+    xcb_atom_t Atom(const char* name) const;
+};
+
+// The connection, once the application exists; null on another platform or where the X library
+// lacks a function.
+const XConnection* ToolkitXConnection();
+
 template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
 // A reply, with its error freed here rather than left to the toolkit's event queue.
