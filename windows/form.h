@@ -55,32 +55,32 @@ enum class TaskbarEntry { Own, None };
 // All traffic between the forms, their message boxes included, goes through one state
 // (traffic::Traffic): the visible forms front first, the last focused form, whether the program
 // has ended, and the layer's pending requests to the window manager, each with an expiry.
-// Three kinds of input change it, each with one handler:
+// Each input has one handler, a method of the state, which returns the steps to carry out:
 //
 //   input                          | transition
 //   -------------------------------+-------------------------------------------------------------
-//   Show(F), F hidden              | F in front, request F; map F (and ask for it where the window
-//                                  | manager raises on request); enter F
+//   Show(F), F hidden              | F in front, request F; map F; enter F; ask for it where the
+//                                  | window manager raises on request
 //   Show(F), F visible             | F in front, request F; ask for it, or map it anew where the
 //                                  | window manager raises only by mapping (the forms behind it
 //                                  | count as requested before it); enter F
 //   Hide(F)                        | F out; unmap it; if F was the last focused form, the front
 //                                  | one of the others is brought forward as by Show, and entered
 //   Close(F), after FormClose      | the main form: ended, the event loop stops; another: Hide(F)
-//   box of F closed                | F brought forward as by Show, not entered
-//   F's FormActivate has run, F    | ask for F, where it is still in front and the program has
-//   to be asked for once it has    | not ended
-//   report of active A             | settling: judged after SettleBound of quiet, at once where
-//                                  | A is the form the pupil pressed on
-//   the pupil's press on form P    | P noted as pressed, where it is not active or its activation
-//                                  | is still settling; on the active P, settled at once
-//   settled report of active A     | Judge(A), below; the press noted is forgotten
-//   a request's expiry             | the expired requests go; an echo held meanwhile is judged
+//   BoxClosed(F)                   | F brought forward as by Show, not entered
+//   Entered(F), after F's          | ask for F where it is still in front and the program has not
+//   FormActivate, which Show or    | ended: a handler that puts another form in front would have
+//   Hide runs before asking for F  | F raised only for the other to be raised at once
+//   Activated(A): report of active | settling: judged after SettleBound of quiet, at once where
+//   A                              | A is the form the pupil pressed on
+//   Pressed(P): the pupil's press  | P noted as pressed, where it is not active or its activation
+//   on form P                      | is still settling; on the active P, settled at once
+//   Settled(A): A active, settled  | Judge(A), below; the press noted is forgotten
+//   Expire: a request's expiry     | the expired requests go; an echo held meanwhile is judged
 //                                  | anew against the window active now
 //
 // "Enter F": when the last focused form is another one or none, F becomes it and its
-// FormActivate runs, inside the call. Once ended, no input changes anything. Where F is asked
-// for and entered in one step, the window manager is asked once FormActivate has run.
+// FormActivate runs, inside the call. Once ended, no input changes anything.
 //
 // Judge(A), the one place that says what the platform's settled report of its active window
 // means:
