@@ -300,6 +300,24 @@ QString identityFaults(const QWidget* window) {
     return faults.join(QStringLiteral("; "));
 }
 
+// Where the box is not transient for the program as a whole (its client leader, which the
+// window manager keeps it above every window of, and gives it the focus for) but for one window
+// or none; "" where it is.
+QString transienceFault(const QWidget* box, const QWidget* owner) {
+    const std::optional<XProperty> transientFor =
+        property(box, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    const std::optional<XProperty> leader = property(owner, "WM_CLIENT_LEADER", XCB_ATOM_WINDOW);
+    if (transientFor && leader && transientFor->Items.size() == 1 &&
+        transientFor->Items == leader->Items && leader->Items.front() != idOf(owner)) {
+        return {};
+    }
+    return QStringLiteral("; the box is transient for %1, the program's leader is %2")
+        .arg(transientFor && !transientFor->Items.empty() ? names({transientFor->Items.front()})
+                                                          : QStringLiteral("none"),
+             leader && !leader->Items.empty() ? names({leader->Items.front()})
+                                              : QStringLiteral("none"));
+}
+
 } // namespace
 
 class TaskbarTest : public QObject {
@@ -315,7 +333,8 @@ private slots:
     // A pupil's run: the title screen in front of the list, a task opened, OK pressed with the
     // boxes empty ("Error"), with a text that is not a number (the number box), task 1 solved
     // ("Information"), and back to the list. Exactly one window has a taskbar entry at each
-    // step, the box's owner while a box is up, and at every change that the panel saw between.
+    // step, the box's owner while a box is up (the box transient for the program as a whole),
+    // and at every change that the panel saw between.
     void theProgramHasOneTaskbarEntryAtEveryMoment() {
         Panel panel;
         ProgramRun run;
@@ -345,8 +364,9 @@ private slots:
                                        std::pair{QStringLiteral("x"), QStringLiteral("2")}}) {
             QString whileOpen = QStringLiteral("no box");
             BoxCloser closer(BoxCloser::Way::OkButton, [&] {
-                QVERIFY(AwaitFrame(QApplication::activeModalWidget()));
-                whileOpen = onlyEntry(task);
+                QWidget* box = QApplication::activeModalWidget();
+                QVERIFY(AwaitFrame(box));
+                whileOpen = onlyEntry(task) + transienceFault(box, task);
             });
             PressOk(task, from, to);
             QVERIFY(closer.Seen);
@@ -361,8 +381,9 @@ private slots:
         }
         QString whileOpen = QStringLiteral("no box");
         BoxCloser closer(BoxCloser::Way::OkButton, [&] {
-            QVERIFY(AwaitFrame(QApplication::activeModalWidget()));
-            whileOpen = onlyEntry(task);
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(AwaitFrame(box));
+            whileOpen = onlyEntry(task) + transienceFault(box, task);
         });
         PressOk(task, QString::number(solution.back().From), QString::number(solution.back().To));
         QVERIFY(closer.Seen);
