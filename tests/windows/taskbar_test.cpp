@@ -359,9 +359,9 @@ private slots:
         TZadForm* task = run.OpenTask(1);
         verifyOnlyEntry(task);
 
-        // Each box: OK with both boxes empty, OK with a text that is not a number.
-        for (const auto& [from, to] : {std::pair{QString(), QString()},
-                                       std::pair{QStringLiteral("x"), QStringLiteral("2")}}) {
+        // OK pressed with the two texts opens a box: its title, and what was wrong while it was
+        // up ("" for nothing).
+        const auto pressIntoBox = [&](const QString& from, const QString& to) {
             QString whileOpen = QStringLiteral("no box");
             BoxCloser closer(BoxCloser::Way::OkButton, [&] {
                 QWidget* box = QApplication::activeModalWidget();
@@ -369,25 +369,21 @@ private slots:
                 whileOpen = onlyEntry(task) + transienceFault(box, task);
             });
             PressOk(task, from, to);
-            QVERIFY(closer.Seen);
-            QVERIFY2(whileOpen.isEmpty(),
-                     qPrintable(closer.Title + QLatin1String(": ") + whileOpen));
+            return std::pair{closer.Title, whileOpen};
+        };
+        for (const auto& [from, to] : {std::pair{QString(), QString()},
+                                       std::pair{QStringLiteral("x"), QStringLiteral("2")}}) {
+            const auto [title, whileOpen] = pressIntoBox(from, to);
+            QVERIFY2(whileOpen.isEmpty(), qPrintable(title + QLatin1String(": ") + whileOpen));
             verifyOnlyEntry(task);
         }
-
         const std::vector<TPour> solution = ShortestSolution(task->Task()).value();
         for (std::size_t move = 0; move + 1 < solution.size(); ++move) {
             PressOk(task, QString::number(solution[move].From), QString::number(solution[move].To));
         }
-        QString whileOpen = QStringLiteral("no box");
-        BoxCloser closer(BoxCloser::Way::OkButton, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            QVERIFY(AwaitFrame(box));
-            whileOpen = onlyEntry(task) + transienceFault(box, task);
-        });
-        PressOk(task, QString::number(solution.back().From), QString::number(solution.back().To));
-        QVERIFY(closer.Seen);
-        QCOMPARE(closer.Title, QStringLiteral("Information"));
+        const auto [title, whileOpen] = pressIntoBox(QString::number(solution.back().From),
+                                                     QString::number(solution.back().To));
+        QCOMPARE(title, QStringLiteral("Information"));
         QVERIFY2(whileOpen.isEmpty(), qPrintable(whileOpen));
         verifyOnlyEntry(task);
 
