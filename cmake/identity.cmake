@@ -7,6 +7,10 @@ include(GNUInstallDirs)
 # this name.
 set(PLUHAR_ID ru.pluhar.Pluhar)
 
+# Who answers for the package, named in its control file, copyright file and manual page.
+set(PLUHAR_PACKAGE_MAINTAINER "The Pluhar developers <maintainer@pluhar.invalid>" CACHE STRING
+    "Who answers for the package: \"Name <address>\", the Debian package's Maintainer")
+
 # The sizes of resources/pictures/icon-N.png, installed into the hicolor icon theme; of them the
 # windows carry the small ones that title bars and switchers draw, and icon.ico the ones
 # Explorer asks for. scripts/render-pictures reads these lines.
@@ -28,4 +32,5 @@ id='@PLUHAR_ID@'
 title='@PLUHAR_SHELL_TITLE@'
 version='@PROJECT_VERSION@'
 icon_sizes=(@PLUHAR_SHELL_ICON_SIZES@)
+carries_fonts='@PLUHAR_CARRY_FONTS@'
 ]=])

@@ -1,8 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The package of the program, made by CPack from the install rules (`make package`): a Debian
 # package where dpkg is, an installer on Windows where NSIS is, an archive elsewhere.
-set(PLUHAR_PACKAGE_MAINTAINER "The Pluhar developers <maintainer@pluhar.invalid>" CACHE STRING
-    "Who answers for the package: \"Name <address>\", the Debian package's Maintainer")
 
 if(WIN32)
     find_program(PLUHAR_MAKENSIS makensis)
@@ -28,11 +26,12 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The Pluhar developers")
 set(CPACK_PACKAGE_CONTACT "${PLUHAR_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pouring executor with six puzzles for informatics lessons")
+# Each line of the text within the 80 characters that Debian's tools show.
 set(CPACK_PACKAGE_DESCRIPTION "\
-${PROJECT_DESCRIPTION} is a teaching program for schoolchildren: an executor that
-pours liquid between three vessels. The pupil picks one of six pouring puzzles and
-commands one pour at a time. A solved puzzle is graded on the five-point school scale,
-from 5 down to 1, by the moves used.
+${PROJECT_DESCRIPTION} is a teaching program for schoolchildren:
+an executor that pours liquid between three vessels. The pupil picks one
+of six pouring puzzles and commands one pour at a time. A solved puzzle is
+graded on the five-point school scale, from 5 down to 1, by the moves used.
 
 The interface is in Russian.")
 # The program's title has quotes in it; without this CPack would write them unescaped.
@@ -46,7 +45,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps reads the libraries the program really links (Qt, the C++ runtime, libc).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The windows fall back to Liberation Sans where "MS Sans Serif" and "Arial" are missing.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+# The windows fall back to Liberation Sans where "MS Sans Serif" and "Arial" are missing: the
+# system's, unless the program carries its own.
+if(NOT PLUHAR_CARRY_FONTS)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+endif()
 
 include(CPack)

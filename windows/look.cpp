@@ -23,14 +23,17 @@ namespace {
 
 // The Liberation Sans that the program carries (resources/fonts), registered with the toolkit
 // on first use: only where the system has no metric-compatible family, so that a system that
-// has one reads no font at start-up that it already has.
+// has one reads no font at start-up that it already has. None where it is built to rely on the
+// system's copy.
 QString carriedFamily() {
     QString family;
+#if PLUHAR_CARRIES_FONTS
     for (const char* face : {"LiberationSans-Regular", "LiberationSans-Bold"}) {
         const int id =
             QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/%1.ttf").arg(face));
         family = QFontDatabase::applicationFontFamilies(id).value(0, family);
     }
+#endif
     return family;
 }
 

@@ -188,6 +188,12 @@ void showBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const
     }
     // Modal only once it is on the screen: the first showing is the layout's alone.
     box.PlaceBeforeShowing();
+    // The program keeps one taskbar entry, the window that opened the box. The box stays
+    // transient for the program as a whole, as the toolkit makes a box without a parent, not
+    // for that window: window managers keep it above all of the program's windows and give it
+    // the focus when the pupil picks the program on the taskbar, and none attaches it to the
+    // owner's title bar, where it would leave the middle of the screen.
+    KeepOffTaskbar(&box);
     box.setWindowModality(Qt::ApplicationModal);
     RunBox(box, owner);
 }

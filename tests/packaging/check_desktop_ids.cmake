@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Checks that the desktop entry and the metainfo name the program by its one id, title and version.
+# Checks that the desktop entry, the metainfo and the changelog name the program by its one id,
+# title, class and version.
 cmake_minimum_required(VERSION 3.25)
 include(${EXPECTED})
 
@@ -32,6 +33,10 @@ expect("the desktop entry's Icon" "${icon}" "${PLUHAR_ID}")
 expect("the desktop entry's Exec" "${exec}" "pluhar")
 expect("the desktop entry's Name" "${name}" "${PLUHAR_TITLE}")
 expect("the desktop entry's Name[ru]" "${name_ru}" "${PLUHAR_TITLE}")
+# The class of the program's windows on X: the application's name (look.cpp), which
+# taskbar_test reads from the X server.
+first_match("${desktop}" "\nStartupWMClass=([^\n]*)" wm_class)
+expect("the desktop entry's StartupWMClass" "${wm_class}" "pluhar")
 
 file(READ ${PLUHAR_RESOURCES}/${PLUHAR_ID}.metainfo.xml metainfo)
 string(REPLACE "&quot;" "\"" metainfo "${metainfo}")
@@ -46,6 +51,11 @@ expect("the metainfo's launchable" "${launchable}" "${PLUHAR_ID}.desktop")
 expect("the metainfo's Russian name" "${metainfo_name_ru}" "${PLUHAR_TITLE}")
 expect("the metainfo's binary" "${binary}" "pluhar")
 expect("the metainfo's newest release" "${release}" "${PLUHAR_VERSION}")
+
+# The package's history, newest first, in Debian's format.
+file(READ ${PLUHAR_RESOURCES}/debian/changelog changelog)
+first_match("\n${changelog}" "\npluhar \\(([^)]*)\\)" changelog_version)
+expect("the changelog's newest version" "${changelog_version}" "${PLUHAR_VERSION}")
 
 if(failures GREATER 0)
     message(FATAL_ERROR "${failures} of the desktop entry's and metainfo's names are wrong")

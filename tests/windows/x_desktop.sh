@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Starts a desktop of its own, as a pupil's desktop runs the program: an X server without a
-# screen and a window manager on it (none with --bare), and with --accessibility also a session
+# screen and a window manager on it (DESKTOP_WINDOW_MANAGER: openbox unless given, or xfwm4;
+# none with --bare), and with --accessibility also a session
 # bus and the accessibility bus for a screen reader; then runs COMMAND there on Qt's X platform
 # for at most DESKTOP_SECONDS (150 unless given), on a screen of DESKTOP_SCREEN pixels (1280x1024
 # unless given). Every X test of the suite runs on one of these: the X server picks a display of
@@ -97,10 +98,24 @@ fi
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work DESKTOP_DIR=$work
 export QT_QPA_PLATFORM=xcb
 if $window_manager; then
-    # openbox runs its start-up command once it manages the screen, so that the first window
-    # COMMAND maps is already placed and focused by it.
-    start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
-    await "window manager" test -e "$work/window-manager"
+    case ${DESKTOP_WINDOW_MANAGER:-openbox} in
+    openbox)
+        # openbox runs its start-up command once it manages the screen, so that the first window
+        # COMMAND maps is already placed and focused by it.
+        start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
+        await "window manager" test -e "$work/window-manager"
+        ;;
+    xfwm4)
+        # xfwm4 reads its settings from xfconfd, which it reaches over a session bus of its own;
+        # it names itself on the root window once it manages the screen.
+        start dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1
+        await "window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+        ;;
+    *)
+        echo "x_desktop: no window manager called '$DESKTOP_WINDOW_MANAGER'" >&2
+        exit 2
+        ;;
+    esac
 fi
 # Waited for in the background, so that a signal to end ends COMMAND and the desktop at once.
 timeout --kill-after=5 "$limit" "$@" &
