@@ -32,6 +32,10 @@ public:
           std::optional<QColor> outline = QColor(Qt::black));
 
     void SetFill(const QColor& fill);
+    // A new colour for the outline of a rectangle that has one.
+    void SetOutline(const QColor& outline);
+    // The fill as it shows: none inside the outline of a rectangle one or two pixels thin.
+    std::optional<QColor> SeenFill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
