@@ -34,7 +34,8 @@ public:
     void SetFill(const QColor& fill);
     // A new colour for the outline of a rectangle that has one.
     void SetOutline(const QColor& outline);
-    // The fill as it shows: none inside the outline of a rectangle one or two pixels thin.
+    // The fill as it shows: none to speak of in a rectangle one or two pixels thin, which its
+    // outline covers.
     std::optional<QColor> SeenFill() const;
 
 protected:
