@@ -234,16 +234,18 @@ private:
     }
 
     // What the screen shows in `box` (device-independent pixels of the window) once the window
-    // system has the window's frame with it, on the background the window draws there now:
-    // after a change of palette, the window system shows the frame before for a moment.
+    // system has the window's frame with it, as the window draws it now: after a change of
+    // palette, the window system shows the frame before for a moment, and after a change of
+    // window, the one before where this one is not drawn yet, on a face that may be the same.
     static bool measureOnScreen(Form* window, const QRect& box, Measured& measured) {
         const qreal ratio = window->devicePixelRatio();
         const QRect pixels(box.topLeft() * ratio, box.size() * ratio);
         return Await([&] {
             const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
             measured = measure(shot, pixels);
-            const QImage drawn = window->grab().toImage();
-            return measured.Ratio > 1.0 && measured.Background == measure(drawn, pixels).Background;
+            const Measured drawn = measure(window->grab().toImage(), pixels);
+            return measured.Ratio > 1.0 && measured.Background == drawn.Background &&
+                   measured.Ink == drawn.Ink;
         });
     }
 
