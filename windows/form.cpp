@@ -316,10 +316,12 @@ void Form::MapAtPlace() {
     } else if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
         PlacedFrame = *told;
         // The client area's own place: the toolkit may not have heard of the frame yet.
-        PlaceClient(FirstPlacement(size(), PlacedFrame, available, desktopGeometry()));
+        PlaceClient(FirstPlacement(size(), PlacedFrame, available, desktopGeometry(),
+                                   ScrollBarRoom(Scroll)));
     } else {
         PlacedFrame = FrameAllowance::Margins();
-        const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry());
+        const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry(),
+                                               ScrollBarRoom(Scroll));
         // The frame's place, given before the native window exists: the window manager puts
         // its frame there, whatever it is.
         resize(place.Client);

@@ -28,6 +28,19 @@ Span spanWithin(int client, int frameBefore, int frameAfter, int wanted, int are
     return {std::clamp(wanted, areaStart, lastStart), fitted};
 }
 
+// The client area with room for the one scroll bar it needs, where the area has that room.
+QSize withScrollBar(QSize client, QMargins frame, const QRect& available, QSize scrollBars) {
+    const QSize room = available.size().shrunkBy(frame);
+    QSize shown = client;
+    if (client.height() > room.height() && client.width() + scrollBars.width() <= room.width()) {
+        shown.rwidth() += scrollBars.width();
+    }
+    if (client.width() > room.width() && client.height() + scrollBars.height() <= room.height()) {
+        shown.rheight() += scrollBars.height();
+    }
+    return shown;
+}
+
 } // namespace
 
 Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& available) {
@@ -38,9 +51,10 @@ Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& 
     return {{across.Start, down.Start}, {across.Client, down.Client}};
 }
 
-Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
-                         const QRect& desktop) {
-    return PlaceWithin(client, frame, CentredPosition(client.grownBy(frame), desktop), available);
+Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, const QRect& desktop,
+                         QSize scrollBars) {
+    const QSize shown = withScrollBar(client, frame, available, scrollBars);
+    return PlaceWithin(shown, frame, CentredPosition(shown.grownBy(frame), desktop), available);
 }
 
 namespace traffic {

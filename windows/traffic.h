@@ -31,9 +31,13 @@ struct Placement {
 // made as large as the area and its client area shrinks (it then scrolls).
 Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& available);
 
-// The same at a window's first showing: centred on the `desktop`.
-Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
-                         const QRect& desktop);
+// The same at a window's first showing: centred on the `desktop`. A client area that scrolls
+// one way only has its scroll bar beside it: where the area has room for the bar (`scrollBars`:
+// the vertical one's width, the horizontal one's height), the window is made larger by it, so
+// that the bar covers nothing and the other way needs no bar of its own. Later showings keep
+// the size the window had.
+Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, const QRect& desktop,
+                         QSize scrollBars);
 
 namespace traffic {
 

@@ -206,18 +206,24 @@ void make(TZadControls& window, QWidget* area, const TZadInfo& task, const Contr
             },
             [&](Member<Shape> member) {
                 switch (row.What) {
-                case Kind::Liquid:
-                    window.*member = new Shape(area, name, row.Place, Colour::SkyBlue);
-                    break;
                 case Kind::Cover: {
                     auto* cover = new Shape(area, name, row.Place, Colour::MenuBar(), std::nullopt);
                     FollowDesktopPalette(cover, [cover] { cover->SetFill(Colour::MenuBar()); });
                     window.*member = cover;
                     break;
                 }
-                default:
-                    window.*member = new Shape(area, name, row.Place);
+                default: {
+                    auto* shape = new Shape(area, name, row.Place,
+                                            row.What == Kind::Liquid ? Colour::SkyBlue : Qt::white);
+                    // The base line, the walls and the liquids stand on the face (the liquids on
+                    // a vessel's empty inside): each keeps its outline where it is seen there.
+                    FollowDesktopPalette(shape, [shape] {
+                        shape->SetOutline(
+                            VisibleOutline(Colour::Black, shape->SeenFill(), Colour::BtnFace()));
+                    });
+                    window.*member = shape;
                     break;
+                }
                 }
             },
             [&](Member<QPlainTextEdit> member) {
