@@ -188,6 +188,8 @@ std::optional<QFont> labelFont(Kind kind) {
 }
 
 template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+// clang 14 deduces no aggregate's template arguments by itself.
+template <typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // Makes the control of one row of the layout table, on `area`, into its member of `window`.
 void make(TZadControls& window, QWidget* area, const TZadInfo& task, const ControlRow& row) {
