@@ -42,6 +42,18 @@ std::string amounts(const Vessels& amount) {
     return text;
 }
 
+// "Сосуд 1 вмещает 10 литров, сосуд 2 — 7 литров, сосуд 3 — 2 литра": what the picture shows by
+// the vessels' heights and their numbers above them.
+std::string capacities(const Vessels& capacity) {
+    std::string text;
+    for (int vessel = 0; vessel < VesselCount; ++vessel) {
+        text += vessel == 0 ? "Сосуд " : ", сосуд ";
+        text += std::to_string(vessel + 1) + (vessel == 0 ? " вмещает " : " — ");
+        text += std::to_string(capacity[vessel]) + " " + std::string(litres(capacity[vessel]));
+    }
+    return text;
+}
+
 // "5, 5 и 0 литров": the amounts in the order of the vessels, counted by the last one.
 std::string amountList(const Vessels& amount) {
     std::string text;
@@ -124,6 +136,7 @@ std::string OpeningAnnouncement(const TZadSession& session) {
     if (!session.CounterGone()) {
         sentence(text, "Осталось ходов: " + std::to_string(state.MovesLeft));
     }
+    sentence(text, capacities(task.Capacity));
     sentence(text, amounts(state.Amount));
     sentence(text, "Цель: " + amountList(task.Goal));
     sentence(text, statementText(task));

@@ -22,7 +22,8 @@ struct TPressResult {
 std::string PressAnnouncement(const TPressResult& press);
 
 // The sentence that tells what the task window shows as it opens, in Russian: which task, what
-// stands in the vessels, the goal, the moves left (or that the task is over) and the statement.
+// each vessel holds and what stands in it, the goal, the moves left (or that the task is over)
+// and the statement.
 std::string OpeningAnnouncement(const TZadSession& session);
 
 // How a grade box is read: its text, or in words where the text is nothing or a dash.

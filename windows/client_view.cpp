@@ -36,26 +36,29 @@ protected:
     }
 
 private:
-    // Whether the whole client area is in view but for the rounding.
-    bool Fits() const {
-        const QSize shortfall = Scroll->widget()->size() - Scroll->contentsRect().size();
-        return shortfall.width() <= RoundingShortfall && shortfall.height() <= RoundingShortfall;
+    NeededBars Needed() const {
+        return ScrollBarsNeeded(Scroll->widget()->size(), Scroll->contentsRect().size(),
+                                ScrollBarRoom(Scroll));
     }
 
     void UpdateScrollBars() {
-        const Qt::ScrollBarPolicy policy = Fits() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-        Scroll->setHorizontalScrollBarPolicy(policy);
-        Scroll->setVerticalScrollBarPolicy(policy);
-        if (policy == Qt::ScrollBarAlwaysOff) {
-            // The pixel that may be short stays at the right and bottom edge, outside every
-            // control.
+        const NeededBars needed = Needed();
+        const auto policy = [](bool shown) {
+            return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        };
+        Scroll->setHorizontalScrollBarPolicy(policy(needed.Horizontal));
+        Scroll->setVerticalScrollBarPolicy(policy(needed.Vertical));
+        // The pixel that may be short stays at the right or bottom edge, outside every control.
+        if (!needed.Horizontal) {
             Scroll->horizontalScrollBar()->setValue(0);
+        }
+        if (!needed.Vertical) {
             Scroll->verticalScrollBar()->setValue(0);
         }
     }
 
     void FocusChanged(QWidget*, QWidget* now) {
-        if (now && !Fits() && Scroll->widget()->isAncestorOf(now)) {
+        if (now && Needed() != NeededBars{false, false} && Scroll->widget()->isAncestorOf(now)) {
             Scroll->ensureWidgetVisible(now);
         }
     }
@@ -67,6 +70,23 @@ private:
 
 void KeepClientInView(QScrollArea* scroll) {
     new ClientView(scroll);
+}
+
+NeededBars ScrollBarsNeeded(QSize content, QSize view, QSize bars) {
+    const auto isShort = [](int content, int view) { return content - view > RoundingShortfall; };
+    NeededBars needed{false, isShort(content.height(), view.height())};
+    needed.Horizontal =
+        isShort(content.width(), view.width() - (needed.Vertical ? bars.width() : 0));
+    // A horizontal bar takes room from the view's height in turn.
+    needed.Vertical = needed.Vertical || (needed.Horizontal &&
+                                          isShort(content.height(), view.height() - bars.height()));
+    return needed;
+}
+
+QSize ScrollBarRoom(const QScrollArea* scroll) {
+    // The scroll area lays its bars out at their size hints.
+    return {scroll->verticalScrollBar()->sizeHint().width(),
+            scroll->horizontalScrollBar()->sizeHint().height()};
 }
 
 } // namespace pluhar

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The contrast of a text against what it is drawn on, and the colour that keeps it readable.
+// The contrast of a text or a drawn object against what it stands on, and the colour that keeps
+// it readable.
 #pragma once
 
 #include <QColor>
 #include <QPalette>
+
+#include <optional>
 
 namespace pluhar {
 
@@ -11,6 +14,9 @@ namespace pluhar {
 // message line), as the Web Content Accessibility Guidelines set them.
 inline constexpr double OrdinaryTextContrast = 4.5;
 inline constexpr double EmphasisedTextContrast = 3.0;
+// The least contrast a drawn object that tells the state (the base line, a vessel's walls, the
+// liquid) needs against what it stands on.
+inline constexpr double GraphicContrast = 3.0;
 
 // Relative luminance of an sRGB colour, 0 for black to 1 for white.
 double RelativeLuminance(const QColor& colour);
@@ -22,6 +28,15 @@ double ContrastRatio(const QColor& first, const QColor& second);
 // lightened on a dark background and darkened on a light one, just as far as ordinary text
 // needs (OrdinaryTextContrast, also where the minimum is lower).
 QColor ReadableColour(const QColor& text, const QColor& background, double minimum);
+
+// The outline colour to draw an object outlined in `outline` and filled with `fill` in on
+// `background`: nullopt for the fill of an object too thin for its fill to show. An object
+// that is seen there, by its outline or by its fill at GraphicContrast, is kept exactly as it
+// is (a white wall with a black outline on a light face or a dark one alike). Any other gets an
+// outline of the same hue and saturation, as ReadableColour moves a text, just as far as
+// GraphicContrast needs.
+QColor VisibleOutline(const QColor& outline, const std::optional<QColor>& fill,
+                      const QColor& background);
 
 // `palette` with the texts of an inactive window as readable as an active one's: a theme may
 // dim them below what ordinary text needs (Adwaita-Dark: 3.8 : 1), and a pupil reads a window

@@ -222,6 +222,20 @@ void Shape::SetFill(const QColor& fill) {
     update();
 }
 
+void Shape::SetOutline(const QColor& outline) {
+    if (Outline && *Outline != outline) {
+        Outline = outline;
+        update();
+    }
+}
+
+std::optional<QColor> Shape::SeenFill() const {
+    if (Outline && (width() <= 2 || height() <= 2)) {
+        return std::nullopt;
+    }
+    return Fill;
+}
+
 void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (Outline) {

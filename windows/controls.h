@@ -32,6 +32,11 @@ public:
           std::optional<QColor> outline = QColor(Qt::black));
 
     void SetFill(const QColor& fill);
+    // A new colour for the outline of a rectangle that has one.
+    void SetOutline(const QColor& outline);
+    // The fill as it shows: none to speak of in a rectangle one or two pixels thin, which its
+    // outline covers.
+    std::optional<QColor> SeenFill() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -276,8 +276,8 @@ void Form::MapAtPlace() {
     // no maximising, and their content does not follow a larger size.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     const Standing given = Where.Map(
-        size(), [this] { return FrameBeforeMapping(this); }, availableGeometry(), desktopGeometry(),
-        Clock::now());
+        size(), ScrollBarRoom(Scroll), [this] { return FrameBeforeMapping(this); },
+        availableGeometry(), desktopGeometry(), Clock::now());
     GivePlace(this, given);
     if (Taskbar == TaskbarEntry::None) {
         KeepOffTaskbar(this);

@@ -32,6 +32,19 @@ Span spanWithin(int client, int frameBefore, int frameAfter, int wanted, int are
     return {std::clamp(wanted, areaStart, lastStart), fitted};
 }
 
+// The client area with room for the one scroll bar it needs, where the area has that room.
+QSize withScrollBar(QSize client, QMargins frame, const QRect& available, QSize scrollBars) {
+    const QSize room = available.size().shrunkBy(frame);
+    QSize shown = client;
+    if (client.height() > room.height() && client.width() + scrollBars.width() <= room.width()) {
+        shown.rwidth() += scrollBars.width();
+    }
+    if (client.width() > room.width() && client.height() + scrollBars.height() <= room.height()) {
+        shown.rheight() += scrollBars.height();
+    }
+    return shown;
+}
+
 } // namespace
 
 Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& available) {
@@ -42,16 +55,18 @@ Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& 
     return {{across.Start, down.Start}, {across.Client, down.Client}};
 }
 
-Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
-                         const QRect& desktop) {
-    return PlaceWithin(client, frame, CentredPosition(client.grownBy(frame), desktop), available);
+Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, const QRect& desktop,
+                         QSize scrollBars) {
+    const QSize shown = withScrollBar(client, frame, available, scrollBars);
+    return PlaceWithin(shown, frame, CentredPosition(shown.grownBy(frame), desktop), available);
 }
 
 Placing::Placing(std::optional<QMargins> told)
     : Framed(told.value_or(FrameAllowance::Margins())), Assumed(!told) {}
 
-Standing Placing::Map(QSize client, const std::function<std::optional<QMargins>()>& told,
-                      const QRect& available, const QRect& desktop, Clock::time_point now) {
+Standing Placing::Map(QSize client, QSize scrollBars,
+                      const std::function<std::optional<QMargins>()>& told, const QRect& available,
+                      const QRect& desktop, Clock::time_point now) {
     Standing given;
     if (Last) {
         // The frame goes back where it was, by the client area's own place: the toolkit may
@@ -60,10 +75,10 @@ Standing Placing::Map(QSize client, const std::function<std::optional<QMargins>(
                  Last->Frame};
     } else if (const std::optional<QMargins> frame = told()) {
         // By the client area's own place: the toolkit may not have heard of the frame yet.
-        given = {FirstPlacement(client, *frame, available, desktop), *frame};
+        given = {FirstPlacement(client, *frame, available, desktop, scrollBars), *frame};
     } else {
         const QMargins assumed = FrameAllowance::Margins();
-        given = {FirstPlacement(client, assumed, available, desktop), assumed, true};
+        given = {FirstPlacement(client, assumed, available, desktop, scrollBars), assumed, true};
     }
     Framed = given.Frame;
     if (!given.ByFrameCorner) {

@@ -65,9 +65,13 @@ struct Placement {
 // `available` area: a frame that fits is moved in no further than it must be, one that does not
 // fit is made as large as the area and its client area shrinks (it then scrolls).
 Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& available);
-// The same at a window's first showing: centred on the `desktop`.
-Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
-                         const QRect& desktop);
+// The same at a window's first showing: centred on the `desktop`. A client area that scrolls
+// one way only has its scroll bar beside it: where the area has room for the bar (`scrollBars`:
+// the vertical one's width, the horizontal one's height), the window is made larger by it, so
+// that the bar covers nothing and the other way needs no bar of its own. Later showings keep
+// the size the window had.
+Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, const QRect& desktop,
+                         QSize scrollBars);
 
 // Where a window stands, or is to stand, inside its frame; given to the window system by its
 // client area, or by its frame's corner where the frame is assumed (the window manager puts its
@@ -92,9 +96,11 @@ public:
     explicit Placing(std::optional<QMargins> told = std::nullopt);
     QMargins Frame() const { return Framed; }
 
-    // A form's inputs; `told` asks the window manager for its frame, where the answer decides.
-    Standing Map(QSize client, const std::function<std::optional<QMargins>()>& told,
-                 const QRect& available, const QRect& desktop, Clock::time_point now);
+    // A form's inputs; `told` asks the window manager for its frame, where the answer decides;
+    // `scrollBars` as FirstPlacement has them.
+    Standing Map(QSize client, QSize scrollBars,
+                 const std::function<std::optional<QMargins>()>& told, const QRect& available,
+                 const QRect& desktop, Clock::time_point now);
     // Whether to look at the form again once the events that came with the report are through.
     bool Placed(bool shown, bool reported, const Standing& now, const QRect& client,
                 Clock::time_point at);

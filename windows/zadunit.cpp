@@ -188,6 +188,8 @@ std::optional<QFont> labelFont(Kind kind) {
 }
 
 template <typename... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+// clang 14 deduces no aggregate's template arguments by itself.
+template <typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // Makes the control of one row of the layout table, on `area`, into its member of `window`.
 void make(TZadControls& window, QWidget* area, const TZadInfo& task, const ControlRow& row) {
@@ -206,18 +208,24 @@ void make(TZadControls& window, QWidget* area, const TZadInfo& task, const Contr
             },
             [&](Member<Shape> member) {
                 switch (row.What) {
-                case Kind::Liquid:
-                    window.*member = new Shape(area, name, row.Place, Colour::SkyBlue);
-                    break;
                 case Kind::Cover: {
                     auto* cover = new Shape(area, name, row.Place, Colour::MenuBar(), std::nullopt);
                     FollowDesktopPalette(cover, [cover] { cover->SetFill(Colour::MenuBar()); });
                     window.*member = cover;
                     break;
                 }
-                default:
-                    window.*member = new Shape(area, name, row.Place);
+                default: {
+                    auto* shape = new Shape(area, name, row.Place,
+                                            row.What == Kind::Liquid ? Colour::SkyBlue : Qt::white);
+                    // The base line, the walls and the liquids stand on the face (the liquids on
+                    // a vessel's empty inside): each keeps its outline where it is seen there.
+                    FollowDesktopPalette(shape, [shape] {
+                        shape->SetOutline(
+                            VisibleOutline(Colour::Black, shape->SeenFill(), Colour::BtnFace()));
+                    });
+                    window.*member = shape;
                     break;
+                }
                 }
             },
             [&](Member<QPlainTextEdit> member) {

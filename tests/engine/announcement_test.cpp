@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,8 @@ const std::string Task2Statement =
     "Имеются еще пустые сосуды в 7 и 2 литров. Как разлить бензин в два сосуда по 5 литров в "
     "каждом?";
 const std::string Task2Start =
-    "Сосуд 1: 10 литров, сосуд 2: 0 литров, сосуд 3: 0 литров. Цель: 5, 5 и 0 литров. ";
+    "Сосуд 1 вмещает 10 литров, сосуд 2 — 7 литров, сосуд 3 — 2 литра. Сосуд 1: 10 литров, сосуд "
+    "2: 0 литров, сосуд 3: 0 литров. Цель: 5, 5 и 0 литров. ";
 
 struct TOpeningCase {
     const char* Name;
@@ -209,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Задача 2. Оценка: 5. Задание окончено, кнопка OK отключена. " + Task2Start +
                          Task2Statement},
         TOpeningCase{"Failed", 6, std::vector<TTyped>(17, {"2", "2"}),
-                     "Задача 6. Не решена. Задание окончено, кнопка OK отключена. Сосуд 1: 10 "
+                     "Задача 6. Не решена. Задание окончено, кнопка OK отключена. Сосуд 1 "
+                     "вмещает 10 литров, сосуд 2 — 7 литров, сосуд 3 — 4 литра. Сосуд 1: 10 "
                      "литров, сосуд 2: 0 литров, сосуд 3: 0 литров. Цель: 5, 5 и 0 литров. На "
                      "другой год Винни Пух запасся 10 литрами меда. Под руками у него два ведра - "
                      "7-литровое и 4-литровое. Как ему разделить мед пополам?"},
@@ -217,8 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
             "GoalOfTask4",
             4,
             {},
-            "Задача 4. Осталось ходов: 4. Сосуд 1: 7 литров, сосуд 2: 0 литров, сосуд 3: 0 "
-            "литров. Цель: 6, 0 и 1 литр. У Карлсона есть ведро варенья, оно вмещает 7 "
+            "Задача 4. Осталось ходов: 4. Сосуд 1 вмещает 7 литров, сосуд 2 — 4 литра, сосуд 3 "
+            "— 3 литра. Сосуд 1: 7 литров, сосуд 2: 0 литров, сосуд 3: 0 литров. Цель: 6, 0 и 1 "
+            "литр. У Карлсона есть ведро варенья, оно вмещает 7 "
             "литров. У него есть 2 пустых ведерка - 4-литровое и 3-литровое. Помогите "
             "Карлсону отлить 1 литр варенья к чаю в меньшее (3-литровое) ведерко, оставив "
             "6 литров в большом (7-литровом) ведре."}),
@@ -238,6 +242,33 @@ TEST(OpeningAnnouncement, EveryTaskEndsWithItsStatementWithoutItsHeading) {
         EXPECT_TRUE(text.ends_with(last)) << last;
         EXPECT_NE(text.find(std::string(task.TaskLines[1])), std::string::npos);
         EXPECT_EQ(text.find("  "), std::string::npos);
+    }
+}
+
+// Each vessel's number with its capacity, once, as the task's first words after its counter:
+// what the picture shows by the vessels' heights. A press tells only what it changed.
+TEST(OpeningAnnouncement, EveryTaskTellsEachVesselsCapacityOnce) {
+    const std::array<std::string, TaskCount> told{
+        "Сосуд 1 вмещает 8 литров, сосуд 2 — 5 литров, сосуд 3 — 3 литра.",
+        "Сосуд 1 вмещает 10 литров, сосуд 2 — 7 литров, сосуд 3 — 2 литра.",
+        "Сосуд 1 вмещает 12 литров, сосуд 2 — 8 литров, сосуд 3 — 3 литра.",
+        "Сосуд 1 вмещает 7 литров, сосуд 2 — 4 литра, сосуд 3 — 3 литра.",
+        "Сосуд 1 вмещает 6 литров, сосуд 2 — 5 литров, сосуд 3 — 1 литр.",
+        "Сосуд 1 вмещает 10 литров, сосуд 2 — 7 литров, сосуд 3 — 4 литра.",
+    };
+    for (const TZadInfo& task : ZadTable) {
+        TZadSession session(task);
+        const std::string text = OpeningAnnouncement(session);
+        const std::string& capacities = told.at(static_cast<std::size_t>(task.Number - 1));
+        SCOPED_TRACE(text);
+        const std::string counter = "Осталось ходов: " + std::to_string(task.Budget) + ". ";
+        EXPECT_TRUE(text.starts_with("Задача " + std::to_string(task.Number) + ". " + counter +
+                                     capacities + " Сосуд 1: "));
+        EXPECT_EQ(text.find(capacities), text.rfind(capacities));
+        TPressResult press;
+        press.Press = session.Press("1", "2");
+        press.State = session.State();
+        EXPECT_EQ(PressAnnouncement(press).find("вмещает"), std::string::npos);
     }
 }
 

@@ -229,8 +229,10 @@ private slots:
         TZadForm* task = Run->OpenTask(2);
         QVERIFY(reader.AwaitNotifications(1));
         const QString told = reader.Notifications().constFirst();
-        QVERIFY2(told.startsWith(QStringLiteral("Задача 2. Осталось ходов: 3. Сосуд 1: 10 литров, "
-                                                "сосуд 2: 0 литров, сосуд 3: 0 литров. ")),
+        QVERIFY2(told.startsWith(QStringLiteral("Задача 2. Осталось ходов: 3. Сосуд 1 вмещает 10 "
+                                                "литров, сосуд 2 — 7 литров, сосуд 3 — 2 литра. "
+                                                "Сосуд 1: 10 литров, сосуд 2: 0 литров, сосуд 3: "
+                                                "0 литров. ")),
                  qPrintable(told));
         QCOMPARE(told, words(OpeningAnnouncement(task->Session())));
         QVERIFY(task->isActiveWindow());

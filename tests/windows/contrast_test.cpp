@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace pluhar;
 
 namespace {
@@ -102,6 +104,65 @@ INSTANTIATE_TEST_SUITE_P(
         ReadableCase{"counter, mid grey", QColor(0, 0, 255), QColor(118, 118, 118), 4.5, false},
         // A text on a background of its own colour.
         ReadableCase{"red on red", QColor(255, 0, 0), QColor(255, 0, 0), 4.5, false}));
+
+struct OutlineCase {
+    const char* What;
+    QColor Outline;
+    std::optional<QColor> Fill; // as it shows inside the outline
+    QColor Background;
+    bool Kept;
+};
+
+class Outline : public testing::TestWithParam<OutlineCase> {};
+
+TEST_P(Outline, KeepsAnObjectThatIsSeenAndMovesAnyOtherOutlineWithinItsHue) {
+    const OutlineCase& row = GetParam();
+    const QColor outline = VisibleOutline(row.Outline, row.Fill, row.Background);
+    if (row.Kept) {
+        EXPECT_EQ(outline, row.Outline) << row.What;
+        return;
+    }
+    const double ratio = ContrastRatio(outline, row.Background);
+    EXPECT_GE(ratio, GraphicContrast) << row.What;
+    // As far as a drawn object needs, not as far as ordinary text: one step less would not do.
+    const QColor hsl = outline.toHsl();
+    const QColor given = row.Outline.toHsl();
+    if (given.hslSaturation() > 0) {
+        EXPECT_NEAR(hsl.hslHue(), given.hslHue(), 2) << row.What;
+    } else {
+        EXPECT_LE(hsl.hslSaturation(), 3) << row.What;
+    }
+    const bool lighter = hsl.lightness() > given.lightness();
+    const QColor lessFar = QColor::fromHsl(std::max(given.hslHue(), 0), given.hslSaturation(),
+                                           hsl.lightness() + (lighter ? -1 : 1));
+    EXPECT_LT(ContrastRatio(lessFar, row.Background), GraphicContrast) << row.What;
+}
+
+const QColor SkyBlue(166, 202, 240);
+const QColor HighContrastLight(255, 255, 255);
+
+INSTANTIATE_TEST_SUITE_P(
+    Contrast, Outline,
+    testing::Values(
+        // The default light look as laid out: the black outlines carry the base line, the
+        // white walls and the pale liquid (its fill has 1.48 : 1 on the face).
+        OutlineCase{"base line, light", Qt::black, std::nullopt, LightFace, true},
+        OutlineCase{"wall, light", Qt::black, QColor(Qt::white), LightFace, true},
+        OutlineCase{"liquid, light", Qt::black, SkyBlue, LightFace, true},
+        OutlineCase{"liquid, black on white", Qt::black, SkyBlue, HighContrastLight, true},
+        // On dark faces the fills carry the walls and the liquid, whose outlines are lost.
+        OutlineCase{"wall, Breeze Dark", Qt::black, QColor(Qt::white), BreezeDark, true},
+        OutlineCase{"liquid, Adwaita dark", Qt::black, SkyBlue, AdwaitaDark, true},
+        OutlineCase{"wall, white on black", Qt::black, QColor(Qt::white), HighContrastDark, true},
+        // The base line is its outline alone: lightened just as far as it needs.
+        OutlineCase{"base line, Breeze Dark", Qt::black, std::nullopt, BreezeDark, false},
+        OutlineCase{"base line, Adwaita dark", Qt::black, std::nullopt, AdwaitaDark, false},
+        OutlineCase{"base line, white on black", Qt::black, std::nullopt, HighContrastDark, false},
+        // A fill that is lost too does not keep the outline; a coloured one keeps its hue.
+        OutlineCase{"dark wall, dark face", Qt::black, QColor(40, 40, 40), AdwaitaDark, false},
+        OutlineCase{"blue outline, dark face", QColor(0, 0, 255), std::nullopt, BreezeDark, false},
+        OutlineCase{"blue outline, blue face", QColor(0, 0, 255), QColor(0, 0, 200),
+                    QColor(0, 0, 255), false}));
 
 } // namespace
 

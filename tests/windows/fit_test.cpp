@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Every window at the screen's scale and size: run once per scale (QT_SCALE_FACTOR or Xft.dpi)
-// and screen. Where the screen is large enough, no scroll bar shows; on every screen each
-// control's text is whole, and the control with the keyboard focus is in view.
+// and screen. Where the screen is large enough, no scroll bar shows; where it is too small one
+// way only, only that way's bar shows and covers nothing; on every screen each control's text is
+// whole, and the control with the keyboard focus is in view.
 #include "controls.h"
 #include "harness.h"
 #include "look.h"
@@ -133,6 +134,60 @@ private slots:
         }
         if (!anyFits) {
             QSKIP("no window fits this screen at this scale");
+        }
+    }
+
+    // Where the screen is too small one way only and has room for that way's scroll bar
+    // beside the client area, that bar is the only one, and it covers nothing: the other way
+    // the whole client area is in view.
+    void onlyTheNeededScrollBarShows() {
+        bool anyShortOneWay = false;
+        for (Form* window : AllForms()) {
+            window->Show();
+            QVERIFY2(!WindowManagerRuns() || AwaitFrame(window), qPrintable(window->objectName()));
+            QVERIFY(QTest::qWaitForWindowExposed(window, WaitBound));
+            auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+            const QSize client = window->client()->size();
+            const QSize framed = client.grownBy(window->windowHandle()->frameMargins());
+            const QSize available = window->screen()->availableGeometry().size();
+            const QSize bars(scroll->verticalScrollBar()->sizeHint().width(),
+                             scroll->horizontalScrollBar()->sizeHint().height());
+            const bool tooShortOnly = framed.height() > available.height() &&
+                                      framed.width() + bars.width() <= available.width();
+            const bool tooNarrowOnly = framed.width() > available.width() &&
+                                       framed.height() + bars.height() <= available.height();
+            if (!tooShortOnly && !tooNarrowOnly) {
+                window->Hide();
+                continue;
+            }
+            anyShortOneWay = true;
+            QScrollBar* needed =
+                tooShortOnly ? scroll->verticalScrollBar() : scroll->horizontalScrollBar();
+            QScrollBar* other =
+                tooShortOnly ? scroll->horizontalScrollBar() : scroll->verticalScrollBar();
+            // Whole but for the pixel that the window system's rounding may leave out at the
+            // edge, outside every control.
+            const auto whole = [&] {
+                const QSize seen = scroll->viewport()->size() + QSize(1, 1);
+                return tooShortOnly ? seen.width() >= client.width()
+                                    : seen.height() >= client.height();
+            };
+            // The scroll area lays itself out anew in the events that the window's last
+            // resize has posted.
+            const QString place =
+                where(window, scroll) + QStringLiteral(": viewport %1x%2 of %3x%4")
+                                            .arg(scroll->viewport()->width())
+                                            .arg(scroll->viewport()->height())
+                                            .arg(client.width())
+                                            .arg(client.height());
+            QVERIFY2(Await([&] { return needed->isVisible() && whole(); }), qPrintable(place));
+            QCoreApplication::sendPostedEvents();
+            QVERIFY2(!other->isVisible(), qPrintable(place));
+            QVERIFY2(whole(), qPrintable(place));
+            window->Hide();
+        }
+        if (!anyShortOneWay) {
+            QSKIP("no window is too small one way only on this screen at this scale");
         }
     }
 

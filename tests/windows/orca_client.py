@@ -3,9 +3,10 @@
 # The program with a real screen reader: starts Orca (its speech to no synthesizer, its debug log
 # kept), starts the program and plays task 2 with the keyboard alone, as a blind pupil does, from
 # the start to its grade 5 and back to the list; then checks what Orca spoke ("SPEECH OUTPUT" in
-# its log): the arrows choose a task, the task is told as its window opens, each press is told
-# once and last, the grade is told back in the list and on the option button, and Orca logs no
-# error from the program's events. Exits 77 (skipped) where Orca is not installed.
+# its log): the arrows choose a task, the task with its vessels' capacities is told as its window
+# opens, each press is told once and last, the grade is told back in the list and on the option
+# button, and Orca logs no error from the program's events. Exits 77 (skipped) where Orca is not
+# installed.
 #   orca_client.py PROGRAM, on the desktop of x_desktop.sh --accessibility
 import fcntl
 import json
@@ -27,8 +28,9 @@ WORK = os.environ["DESKTOP_DIR"]
 TOTAL_SECONDS = float(os.environ.get("ORCA_TEST_SECONDS", "100"))
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'( ?)\{")
 
-OPENING = ("notification Задача 2. Осталось ходов: 3. Сосуд 1: 10 литров, сосуд 2: 0 литров, "
-           "сосуд 3: 0 литров. Цель: 5, 5 и 0 литров. Две группы альпинистов")
+OPENING = ("notification Задача 2. Осталось ходов: 3. Сосуд 1 вмещает 10 литров, сосуд 2 — 7 "
+           "литров, сосуд 3 — 2 литра. Сосуд 1: 10 литров, сосуд 2: 0 литров, сосуд 3: 0 литров. "
+           "Цель: 5, 5 и 0 литров. Две группы альпинистов")
 WRONG = "notification Сообщение: ИМЕЕТСЯ ТОЛЬКО ТРИ СОСУДА. Ход не засчитан."
 PRESSES = [
     "notification Ход 1: из 1 в 2. Сообщение стёрто. Сосуд 1: 3 литра, сосуд 2: 7 литров, "

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The coloured texts under the default light palette, dark ones and high-contrast ones, as a
-// screenshot shows them: each keeps its contrast against what it is drawn on, and under the
-// light palette each is exactly the colour it was laid out in.
+// The coloured texts and the vessel picture under the default light palette, dark ones and
+// high-contrast ones, as a screenshot shows them: each keeps its contrast against what it is
+// drawn on, and under the light palette each is exactly the colour it was laid out in.
 #include "contrast.h"
+#include "controls.h"
 #include "harness.h"
 #include "look.h"
 
@@ -196,7 +197,9 @@ private:
             Form2->SetGrade(number, QStringLiteral("5"));
         }
         TZadForm* task = ProgramRun::OpenTask(3);
-        PressOk(task, QStringLiteral("4"), QStringLiteral("1")); // a fourth vessel: the red line
+        // Vessel 1's liquid below an empty inside, and a fourth vessel: the red line.
+        PressOk(task, QStringLiteral("1"), QStringLiteral("3"));
+        PressOk(task, QStringLiteral("4"), QStringLiteral("1"));
         QVERIFY(!task->Controls().Label7->text().isEmpty());
         if (change) {
             change();
@@ -213,6 +216,7 @@ private:
                     {task, controls.Label4, windowText, OrdinaryTextContrast, true},
                     {task, controls.Memo1->viewport(), windowText, OrdinaryTextContrast, true}},
                    light);
+        checkDrawing(task, light);
         QTest::mouseClick(controls.Button2, Qt::LeftButton);
 
         std::vector<ColouredText> list;
@@ -229,31 +233,84 @@ private:
                    light);
     }
 
+    // What the screen shows in `box` (device-independent pixels of the window) once the window
+    // system has the window's frame with it, as the window draws it now: after a change of
+    // palette, the window system shows the frame before for a moment, and after a change of
+    // window, the one before where this one is not drawn yet, on a face that may be the same.
+    static bool measureOnScreen(Form* window, const QRect& box, Measured& measured) {
+        const qreal ratio = window->devicePixelRatio();
+        const QRect pixels(box.topLeft() * ratio, box.size() * ratio);
+        return Await([&] {
+            const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+            measured = measure(shot, pixels);
+            const Measured drawn = measure(window->grab().toImage(), pixels);
+            return measured.Ratio > 1.0 && measured.Background == drawn.Background &&
+                   measured.Ink == drawn.Ink;
+        });
+    }
+
+    static QString figures(const QString& name, const Measured& measured) {
+        return QStringLiteral("%1: %2 on %3, %4 : 1")
+            .arg(name, measured.Ink.name(), measured.Background.name())
+            .arg(measured.Ratio, 0, 'f', 2);
+    }
+
+    // The vessel picture as the screen shows it: the base line beside the first vessel, the
+    // upper end of each wall, and the top of vessel 1's liquid under the empty
+    // inside above it, each against the face around it. What stands out most from the face (its
+    // outline or its fill) must have the contrast a drawn object needs; under the light palette
+    // each is exactly as laid out, the black outline standing out most.
+    void checkDrawing(TZadForm* task, bool light) {
+        const TZadControls& controls = task->Controls();
+        const auto inWindow = [&](const QRect& client) {
+            return QRect(task->client()->mapTo(task, client.topLeft()), client.size());
+        };
+        const QRect base = controls.Shape8->geometry();
+        std::vector<std::pair<QString, QRect>> parts{
+            {QStringLiteral("base line"),
+             {base.left() + 4, base.top() - 4, controls.Shape4->x() - base.left() - 8, 9}}};
+        // Each wall with the face outside it: inside, a full vessel's liquid stands beside it.
+        constexpr int outside = 8;
+        for (const Shape* wall : {controls.Shape4, controls.Shape10, controls.Shape13}) {
+            parts.emplace_back(wall->objectName(),
+                               wall->geometry()
+                                   .adjusted(-outside, 4, 0, 0)
+                                   .intersected({0, wall->y() + 4, task->client()->width(), 24}));
+        }
+        for (const Shape* wall : {controls.Shape5, controls.Shape11, controls.Shape14}) {
+            parts.emplace_back(wall->objectName(),
+                               wall->geometry()
+                                   .adjusted(0, 4, outside, 0)
+                                   .intersected({0, wall->y() + 4, task->client()->width(), 24}));
+        }
+        const QRect liquid = controls.Shape1->geometry();
+        QVERIFY2(liquid.top() - 16 > controls.Shape4->y(), "no empty inside above the liquid");
+        parts.emplace_back(QStringLiteral("liquid of vessel 1"),
+                           QRect(liquid.left() + 10, liquid.top() - 16, liquid.width() - 20, 24));
+        QVERIFY(!WindowManagerRuns() || AwaitFrame(task));
+        for (const auto& [what, place] : parts) {
+            const QString name = task->objectName() + '/' + what;
+            Measured measured;
+            QVERIFY2(measureOnScreen(task, inWindow(place), measured),
+                     qPrintable(name + ": not on the screen as the window draws it"));
+            const QString told = figures(name, measured);
+            qInfo("%s", qPrintable(told));
+            QVERIFY2(measured.Ratio >= GraphicContrast, qPrintable(told));
+            QVERIFY2(!light || measured.Ink == Colour::Black, qPrintable(told));
+        }
+    }
+
     void checkTexts(const std::vector<ColouredText>& texts, bool light) {
         Form* window = texts.front().Window;
         QVERIFY(!WindowManagerRuns() || AwaitFrame(window));
         QVERIFY(QTest::qWaitForWindowExposed(window, WaitBound));
-        const qreal ratio = window->devicePixelRatio();
         for (const ColouredText& text : texts) {
-            const QRect box(text.Control->mapTo(window, QPoint(0, 0)) * ratio,
-                            text.Control->size() * ratio);
+            const QRect box(text.Control->mapTo(window, QPoint(0, 0)), text.Control->size());
             const QString name = window->objectName() + '/' + text.Control->objectName();
             Measured measured;
-            // Until the window system has the window's frame with the text on it, on the
-            // background the window draws it on now: after a change of palette, the window
-            // system shows the frame before for a moment.
-            QVERIFY2(Await([&] {
-                         const QImage shot =
-                             window->screen()->grabWindow(window->winId()).toImage();
-                         measured = measure(shot, box);
-                         const QImage drawn = window->grab().toImage();
-                         return measured.Ratio > 1.0 &&
-                                measured.Background == measure(drawn, box).Background;
-                     }),
+            QVERIFY2(measureOnScreen(window, box, measured),
                      qPrintable(name + ": not on the screen as the window draws it"));
-            const QString figures = QStringLiteral("%1: %2 on %3, %4 : 1")
-                                        .arg(name, measured.Ink.name(), measured.Background.name())
-                                        .arg(measured.Ratio, 0, 'f', 2);
+            const QString figures = PaletteTest::figures(name, measured);
             qInfo("%s", qPrintable(figures));
             QVERIFY2(measured.Ratio >= text.Minimum, qPrintable(figures));
             if (light) {

@@ -2,6 +2,7 @@
 // The form layer's decisions fed event by event, without windows: placement within the
 // available area, and what the traffic state does with the layer's operations and with the
 // platform's settled reports.
+#include "client_view.h"
 #include "traffic.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,15 @@ using namespace pluhar::traffic;
 
 namespace {
 
+// A row's name as a test's name: letters and digits, the rest as underscores.
+template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.Name;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
 struct PlacementCase {
     std::string Name;
     QSize Client;
@@ -23,20 +33,23 @@ struct PlacementCase {
     Placement Expected;
 };
 
+const QMargins Openbox(1, 20, 1, 5);
+const QMargins Assumed(8, 31, 8, 8);
+const QRect Large(0, 0, 1280, 1024);
+// The vertical scroll bar's width and the horizontal one's height, told apart.
+const QSize ScrollBars(16, 17);
+
 class FirstPlacementTest : public testing::TestWithParam<PlacementCase> {};
 
 TEST_P(FirstPlacementTest, PlacesTheFrameWithinTheAvailableArea) {
     const PlacementCase& row = GetParam();
-    const Placement place = FirstPlacement(row.Client, row.Frame, row.Available, row.Desktop);
+    const Placement place =
+        FirstPlacement(row.Client, row.Frame, row.Available, row.Desktop, ScrollBars);
     EXPECT_EQ(place.FrameTopLeft, row.Expected.FrameTopLeft);
     EXPECT_EQ(place.Client, row.Expected.Client);
     const QRect frame(place.FrameTopLeft, place.Client.grownBy(row.Frame));
     EXPECT_TRUE(row.Available.contains(frame));
 }
-
-const QMargins Openbox(1, 20, 1, 5);
-const QMargins Assumed(8, 31, 8, 8);
-const QRect Large(0, 0, 1280, 1024);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FirstPlacementTest,
@@ -72,12 +85,41 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 24, 800, 576},
                       {0, 0, 800, 600},
                       {{50, 24}, {683, 531}}},
+        // Too narrow only: the horizontal bar below the client area, where there is room for
+        // it, so that it covers nothing and no vertical bar is needed.
         PlacementCase{"too narrow only",
                       {683, 531},
                       Openbox,
                       {0, 0, 600, 1024},
                       {0, 0, 600, 1024},
-                      {{0, 234}, {598, 531}}},
+                      {{0, 225}, {598, 548}}},
+        // Too short only, as at 1.5 on a 1366 x 768 screen: the vertical bar beside the client
+        // area, the window centred with it.
+        PlacementCase{"too short only",
+                      {683, 531},
+                      Openbox,
+                      {0, 0, 910, 512},
+                      {0, 0, 910, 512},
+                      {{104, 0}, {699, 487}}},
+        PlacementCase{"too short only, just room beside",
+                      {683, 531},
+                      Openbox,
+                      {0, 0, 701, 512},
+                      {0, 0, 701, 512},
+                      {{0, 0}, {699, 487}}},
+        // Not room enough for the whole bar: both bars, the client area as wide as it is.
+        PlacementCase{"too short only, no room beside",
+                      {683, 531},
+                      Openbox,
+                      {0, 0, 700, 512},
+                      {0, 0, 700, 512},
+                      {{7, 0}, {683, 487}}},
+        PlacementCase{"too short only, below a panel on two screens",
+                      {682, 499},
+                      Assumed,
+                      {0, 40, 1820, 472},
+                      {0, 0, 1820, 512},
+                      {{553, 40}, {698, 433}}},
         PlacementCase{"two screens",
                       {685, 556},
                       Openbox,
@@ -90,13 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {-1920, 0, 3840, 1080},
                       {-1920, 0, 3840, 1080},
                       {{0, 249}, {685, 556}}}),
-    [](const testing::TestParamInfo<PlacementCase>& info) {
-        std::string name = info.param.Name;
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
-    });
+    caseName<PlacementCase>);
 
 TEST(PlaceWithin, AWindowMovedPartlyOffTheAreaComesBackInside) {
     const Placement place = PlaceWithin({683, 531}, Openbox, {-1, -20}, Large);
@@ -106,6 +142,47 @@ TEST(PlaceWithin, AWindowMovedPartlyOffTheAreaComesBackInside) {
               QPoint(1280 - 685, 1024 - 556));
     EXPECT_EQ(PlaceWithin({683, 531}, Openbox, {100, 100}, Large).FrameTopLeft, QPoint(100, 100));
 }
+
+// A window shown again where it was keeps the room its first showing gave its scroll bar, and
+// gets no more.
+TEST(PlaceWithin, AWindowShownAgainKeepsItsBarsRoom) {
+    const QRect small(0, 0, 910, 512);
+    const Placement first = FirstPlacement({683, 531}, Openbox, small, small, ScrollBars);
+    EXPECT_EQ(PlaceWithin(first.Client, Openbox, first.FrameTopLeft, small), first);
+}
+
+struct BarsCase {
+    std::string Name;
+    QSize View; // the scroll area without bars
+    NeededBars Expected;
+};
+
+class ScrollBarsTest : public testing::TestWithParam<BarsCase> {};
+
+// The list's client area, 683 x 531, in views of each kind, with bars of 16 and 17.
+TEST_P(ScrollBarsTest, ShowsABarOnlyWhereTheViewIsShortOfTheContent) {
+    const BarsCase& row = GetParam();
+    EXPECT_EQ(ScrollBarsNeeded({683, 531}, row.View, ScrollBars), row.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScrollBarsTest,
+    testing::Values(BarsCase{"as large", {683, 531}, {false, false}},
+                    BarsCase{"larger", {900, 700}, {false, false}},
+                    // The window system's rounding at a fractional scale.
+                    BarsCase{"a pixel short each way", {682, 530}, {false, false}},
+                    // Two are not: the vertical bar then covers the right edge.
+                    BarsCase{"two pixels short in height", {683, 529}, {true, true}},
+                    // Too short, with the vertical bar's room beside the content.
+                    BarsCase{"too short, room beside", {699, 487}, {false, true}},
+                    BarsCase{
+                        "too short, room beside but for the rounding", {698, 487}, {false, true}},
+                    // Too short, and the vertical bar covers the content's right edge.
+                    BarsCase{"too short, no room beside", {683, 487}, {true, true}},
+                    BarsCase{"too narrow, room below", {598, 548}, {true, false}},
+                    BarsCase{"too narrow, no room below", {598, 540}, {true, true}},
+                    BarsCase{"too small", {300, 200}, {true, true}}),
+    caseName<BarsCase>);
 
 TEST(CentredIn, HalvesTheDifferenceOnTheArea) {
     EXPECT_EQ(CentredIn({101, 51}, {10, 20, 300, 200}), QPoint(109, 94));
@@ -136,18 +213,18 @@ protected:
 };
 
 TEST_F(PlacingTest, TheFirstMappingCentresByTheFrameToldOrByTheFramesCorner) {
-    const Standing told = Where.Map(Client, Told(Openbox), Large, Large, Now);
+    const Standing told = Where.Map(Client, ScrollBars, Told(Openbox), Large, Large, Now);
     EXPECT_EQ(told, (Standing{{{297, 234}, Client}, Openbox, false}));
     EXPECT_EQ(told.Client(), QRect(QPoint(298, 254), Client));
     EXPECT_EQ(Where.Frame(), Openbox);
     Placing unframed;
-    EXPECT_EQ(unframed.Map(Client, Told(std::nullopt), Large, Large, Now),
+    EXPECT_EQ(unframed.Map(Client, ScrollBars, Told(std::nullopt), Large, Large, Now),
               (Standing{{{290, 227}, Client}, Assumed, true}));
     EXPECT_EQ(Asked, 2);
 }
 
 TEST_F(PlacingTest, AFormComesBackWhereItWasOrAtItsNormalPlaceWhenHiddenMaximised) {
-    Where.Map(Client, Told(Openbox), Large, Large, Now);
+    Where.Map(Client, ScrollBars, Told(Openbox), Large, Large, Now);
     // The pupil moved it, and the window system reports the place.
     EXPECT_TRUE(Where.Placed(true, true, At({100, 100}), QRect({101, 120}, Client),
                              Now + PlaceAnswerBound));
@@ -155,22 +232,23 @@ TEST_F(PlacingTest, AFormComesBackWhereItWasOrAtItsNormalPlaceWhenHiddenMaximise
     // Maximised: the window system's place is not normal; hidden so, it comes back unmaximised.
     Where.Looked(At({0, 0}), Held::Maximised);
     Where.Unmapped(At({0, 0}), Held::Maximised);
-    EXPECT_EQ(Where.Map(Client, Told(Assumed), Large, Large, Now),
+    EXPECT_EQ(Where.Map(Client, ScrollBars, Told(Assumed), Large, Large, Now),
               (Standing{{{100, 100}, Client}, Openbox, false}));
     EXPECT_EQ(Asked, 1);
     // Hidden where it stands, partly off the screen: back inside it.
     Where.Unmapped(At({1000, 900}), Held::Normal);
-    EXPECT_EQ(Where.Map(Client, Told(Assumed), Large, Large, Now).Place.FrameTopLeft,
+    EXPECT_EQ(Where.Map(Client, ScrollBars, Told(Assumed), Large, Large, Now).Place.FrameTopLeft,
               QPoint(1280 - 685, 1024 - 556));
     // A minimised form is hidden where it stands.
     Where.Unmapped(At({5, 5}), Held::Minimised);
-    EXPECT_EQ(Where.Map(Client, Told(Assumed), Large, Large, Now).Place.FrameTopLeft, QPoint(5, 5));
+    EXPECT_EQ(Where.Map(Client, ScrollBars, Told(Assumed), Large, Large, Now).Place.FrameTopLeft,
+              QPoint(5, 5));
 }
 
 // Until the window system reports the place asked for last, its reports answer places asked
 // earlier; past the bound it has its way.
 TEST_F(PlacingTest, ReportsBeforeTheAnswerToTheLastPlaceAskedAreLeftAlone) {
-    const Standing given = Where.Map(Client, Told(Openbox), Large, Large, Now);
+    const Standing given = Where.Map(Client, ScrollBars, Told(Openbox), Large, Large, Now);
     EXPECT_FALSE(Where.Placed(false, true, At({0, 0}), QRect({1, 20}, Client), Now));
     EXPECT_FALSE(Where.Placed(true, true, At({0, 0}), QRect({1, 20}, Client), Now));
     EXPECT_TRUE(Where.Placed(true, true, At({297, 234}), given.Client(), Now));
@@ -183,7 +261,7 @@ TEST_F(PlacingTest, ReportsBeforeTheAnswerToTheLastPlaceAskedAreLeftAlone) {
         Where.Placed(true, true, At({0, 0}), QRect({1, 20}, Client), Now + PlaceAnswerBound));
     // The program's own move was a normal place, which a form hidden maximised comes back to.
     Where.Unmapped(At({0, 0}), Held::Maximised);
-    EXPECT_EQ(Where.Map(Client, Told(Openbox), Large, Large, Now).Place.FrameTopLeft,
+    EXPECT_EQ(Where.Map(Client, ScrollBars, Told(Openbox), Large, Large, Now).Place.FrameTopLeft,
               QPoint(50, 50));
 }
 
