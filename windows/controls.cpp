@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <limits>
 #include <memory>
@@ -124,6 +127,37 @@ protected:
         }
         QPlainTextEdit::keyPressEvent(event);
     }
+    // The toolkit scrolls a selection dragged beyond the box by a timer that moves the
+    // selection's end with the left button held and starts itself again until the button's
+    // release. A drag of the selection out of the box takes that release itself: the timer
+    // would go on with the button up, selecting and scrolling, and its first move would start
+    // a drag of the selection that no release ever ends, the pointer held and every later click
+    // lost to it. A turn of that timer with the button up is the press's end. (The same timer
+    // scrolls under a drag that hovers near the box's edge, with the button held elsewhere.)
+    void timerEvent(QTimerEvent* event) override {
+        if (!DraggedOver && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            const QPointF global = QCursor::pos();
+            const QPointF at = viewport()->mapFromGlobal(global);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapTo(window(), at),
+                                global, Qt::LeftButton, Qt::NoButton,
+                                QGuiApplication::keyboardModifiers());
+            QPlainTextEdit::mouseReleaseEvent(&release);
+            return;
+        }
+        QPlainTextEdit::timerEvent(event);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        DraggedOver = true;
+        QPlainTextEdit::dragEnterEvent(event);
+    }
+    void dragLeaveEvent(QDragLeaveEvent* event) override {
+        DraggedOver = false;
+        QPlainTextEdit::dragLeaveEvent(event);
+    }
+    void dropEvent(QDropEvent* event) override {
+        DraggedOver = false;
+        QPlainTextEdit::dropEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (pastesSelection(event) && !isReadOnly()) {
             // The text goes in where the click was, as the toolkit puts it.
@@ -205,6 +239,8 @@ private:
 
     // The clipboard's text while the menu is made.
     std::optional<QString> ReadClipboard;
+    // Whether a drag hovers over the box.
+    bool DraggedOver = false;
 };
 
 } // namespace
