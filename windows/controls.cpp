@@ -12,7 +12,9 @@
 #include <QDragEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -23,12 +25,16 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <array>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace pluhar {
 
@@ -51,6 +57,117 @@ std::optional<QClipboard::Mode> pasteModeOf(const QKeyEvent* event) {
 bool pastesSelection(const QMouseEvent* event) {
     return event->button() == Qt::MiddleButton && !(event->buttons() & Qt::LeftButton) &&
            QGuiApplication::clipboard()->supportsSelection();
+}
+
+// How long a context menu waits for the clipboard's owner before it opens without its text.
+constexpr int MenuPatience = 500;
+
+// A context menu opened once the clipboard that another program holds has been read, or after a
+// short while without its text, offering Paste as soon as the text is there. The toolkit's menus
+// decide whether to offer Paste by asking the clipboard's owner, and wait for it. `make` makes the
+// menu with Paste offered by the text given; Paste then pastes that text through `paste`. Returns
+// false, starting nothing, where the toolkit answers at once (ReadForeignText).
+using MenuMaker = std::function<QMenu*(QPoint at, const QString& clipboard)>;
+bool openMenuOnceRead(QWidget* box, const QContextMenuEvent* event, MenuMaker make,
+                      std::function<void(const QString&)> paste) {
+    struct Pending {
+        bool Opened = false;
+        std::optional<QString> Text;
+        QPointer<QAction> Paste;
+    };
+    auto pending = std::make_shared<Pending>();
+    const auto open = [box, pending, make = std::move(make), paste = std::move(paste),
+                       at = event->pos(), screenAt = event->globalPos()] {
+        if (std::exchange(pending->Opened, true)) {
+            return;
+        }
+        QMenu* menu = make(at, pending->Text.value_or(QString()));
+        pending->Paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+        if (pending->Paste) {
+            pending->Paste->disconnect();
+            QObject::connect(pending->Paste, &QAction::triggered, box,
+                             [pending, paste] { paste(pending->Text.value_or(QString())); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(screenAt);
+    };
+    if (!ReadForeignText(QClipboard::Clipboard, box, [pending, open](const QString& text) {
+            pending->Text = text;
+            if (!pending->Opened) {
+                open();
+            } else if (pending->Paste) {
+                pending->Paste->setEnabled(!text.isEmpty());
+            }
+        })) {
+        return false;
+    }
+    QTimer::singleShot(MenuPatience, box, open);
+    return true;
+}
+
+// The one-line box's context menu, item for item as the toolkit makes it for an editable box
+// (its texts, keys, icons and names), with Paste offered by the clipboard's text as read.
+struct EditMenuItem {
+    const char* Text; // translated as the toolkit translates its own
+    std::optional<QKeySequence::StandardKey> Keys;
+    const char* Name; // the icon's name in the desktop's theme, and the action's
+    bool (*Enabled)(const QLineEdit& edit, const QString& clipboard);
+    void (*Run)(QLineEdit& edit); // none for Paste, which pastes the text as read
+    bool SeparatorAfter;
+};
+bool copiable(const QLineEdit& edit) {
+    return edit.hasSelectedText() && edit.echoMode() == QLineEdit::Normal;
+}
+constexpr std::array EditMenuItems{
+    EditMenuItem{"&Undo", QKeySequence::Undo, "edit-undo",
+                 [](const QLineEdit& edit, const QString&) { return edit.isUndoAvailable(); },
+                 [](QLineEdit& edit) { edit.undo(); }, false},
+    EditMenuItem{"&Redo", QKeySequence::Redo, "edit-redo",
+                 [](const QLineEdit& edit, const QString&) { return edit.isRedoAvailable(); },
+                 [](QLineEdit& edit) { edit.redo(); }, true},
+    EditMenuItem{"Cu&t", QKeySequence::Cut, "edit-cut",
+                 [](const QLineEdit& edit, const QString&) { return copiable(edit); },
+                 [](QLineEdit& edit) { edit.cut(); }, false},
+    EditMenuItem{"&Copy", QKeySequence::Copy, "edit-copy",
+                 [](const QLineEdit& edit, const QString&) { return copiable(edit); },
+                 [](QLineEdit& edit) { edit.copy(); }, false},
+    EditMenuItem{"&Paste", QKeySequence::Paste, "edit-paste",
+                 [](const QLineEdit&, const QString& clipboard) { return !clipboard.isEmpty(); },
+                 nullptr, false},
+    EditMenuItem{"Delete", std::nullopt, "edit-delete",
+                 [](const QLineEdit& edit, const QString&) { return edit.hasSelectedText(); },
+                 [](QLineEdit& edit) { edit.del(); }, true},
+    EditMenuItem{"Select All", QKeySequence::SelectAll, "edit-select-all",
+                 [](const QLineEdit& edit, const QString&) {
+                     return !edit.text().isEmpty() && edit.selectedText() != edit.text();
+                 },
+                 [](QLineEdit& edit) { edit.selectAll(); }, false},
+};
+
+QMenu* makeEditMenu(QLineEdit* edit, const QString& clipboard) {
+    auto* menu = new QMenu(edit);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    const bool keysShown =
+        !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+        QGuiApplication::styleHints()->showShortcutsInContextMenus();
+    for (const EditMenuItem& item : EditMenuItems) {
+        QString text = QLineEdit::tr(item.Text);
+        if (item.Keys && keysShown) {
+            text += QLatin1Char('\t') + QKeySequence(*item.Keys).toString(QKeySequence::NativeText);
+        }
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(item.Name));
+        action->setIcon(QIcon::fromTheme(action->objectName()));
+        action->setEnabled(item.Enabled(*edit, clipboard));
+        if (item.Run) {
+            QObject::connect(action, &QAction::triggered, edit,
+                             [edit, run = item.Run] { run(*edit); });
+        }
+        if (item.SeparatorAfter) {
+            menu->addSeparator();
+        }
+    }
+    return menu;
 }
 
 // A one-line box whose keyboard pastes and middle clicks read another program's selection or
@@ -80,6 +197,17 @@ protected:
             }
         }
         QLineEdit::mouseReleaseEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (!isReadOnly() &&
+            openMenuOnceRead(
+                this, event,
+                [this](QPoint, const QString& clipboard) { return makeEditMenu(this, clipboard); },
+                [this](const QString& text) { Paste(text); })) {
+            event->accept();
+            return;
+        }
+        QLineEdit::contextMenuEvent(event);
     }
 
 private:
@@ -170,31 +298,22 @@ protected:
         }
         QPlainTextEdit::mouseReleaseEvent(event);
     }
-    // The menu offers Paste by whether the clipboard holds text, which the toolkit would ask the
-    // clipboard's owner for and wait: the clipboard is read first, and the menu opens once it is
-    // read or after a short while, offering Paste as soon as the text is there.
     void contextMenuEvent(QContextMenuEvent* event) override {
-        auto menu = std::make_shared<PendingMenu>();
-        menu->At = event->pos();
-        menu->ScreenAt = event->globalPos();
-        if (isReadOnly() ||
-            !ReadForeignText(QClipboard::Clipboard, this, [this, menu](const QString& text) {
-                menu->Text = text;
-                if (!menu->Opened) {
-                    OpenMenu(menu);
-                } else if (menu->Paste) {
-                    menu->Paste->setEnabled(!text.isEmpty());
-                }
-            })) {
-            QPlainTextEdit::contextMenuEvent(event);
+        if (!isReadOnly() && openMenuOnceRead(
+                                 this, event,
+                                 [this](QPoint at, const QString& clipboard) {
+                                     // The toolkit's menu, asking the box whether the text as
+                                     // read can go in.
+                                     ReadClipboard = clipboard;
+                                     QMenu* menu = createStandardContextMenu(at);
+                                     ReadClipboard.reset();
+                                     return menu;
+                                 },
+                                 [this](const QString& text) { Insert(text); })) {
+            event->accept();
             return;
         }
-        event->accept();
-        QTimer::singleShot(MenuPatience, this, [this, menu] {
-            if (!menu->Opened) {
-                OpenMenu(menu);
-            }
-        });
+        QPlainTextEdit::contextMenuEvent(event);
     }
 
 private:
@@ -208,33 +327,6 @@ private:
             data.setText(text);
         }
         insertFromMimeData(&data);
-    }
-
-    // A context menu waiting for the clipboard's text.
-    struct PendingMenu {
-        QPoint At;
-        QPoint ScreenAt;
-        bool Opened = false;
-        std::optional<QString> Text;
-        QPointer<QAction> Paste;
-    };
-    // How long the menu waits for the clipboard's owner before it opens without its text.
-    static constexpr int MenuPatience = 500;
-
-    // The toolkit's menu, with Paste offered by and pasting the clipboard's text as it was read.
-    void OpenMenu(const std::shared_ptr<PendingMenu>& pending) {
-        pending->Opened = true;
-        ReadClipboard = pending->Text.value_or(QString());
-        QMenu* menu = createStandardContextMenu(pending->At);
-        ReadClipboard.reset();
-        pending->Paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
-        if (pending->Paste) {
-            pending->Paste->disconnect();
-            connect(pending->Paste, &QAction::triggered, this,
-                    [this, pending] { Insert(pending->Text.value_or(QString())); });
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(pending->ScreenAt);
     }
 
     // The clipboard's text while the menu is made.
