@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -24,8 +25,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleHints>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -198,6 +201,28 @@ protected:
         }
         QLineEdit::mouseReleaseEvent(event);
     }
+    void showEvent(QShowEvent* event) override {
+        FollowForeignDrags();
+        QLineEdit::showEvent(event);
+    }
+    // A drop from another program goes in once that program has sent its text.
+    void dropEvent(QDropEvent* event) override {
+        const int at = cursorPositionAt(event->position().toPoint());
+        if (!isReadOnly() && !event->source() &&
+            ReadForeignDrop(this, [this, at](const QString& text) {
+                if (!text.isEmpty()) {
+                    setCursorPosition(at);
+                    Insert(text);
+                }
+            })) {
+            event->acceptProposedAction();
+            // The drop's caret goes, as after the toolkit's own drop.
+            QDragLeaveEvent leave;
+            QLineEdit::dragLeaveEvent(&leave);
+            return;
+        }
+        QLineEdit::dropEvent(event);
+    }
     void contextMenuEvent(QContextMenuEvent* event) override {
         if (!isReadOnly() &&
             openMenuOnceRead(
@@ -239,6 +264,11 @@ protected:
         if (ReadClipboard) {
             return !ReadClipboard->isEmpty();
         }
+        // The toolkit would read the text of a drag from another program, and wait for it, at
+        // every move over the box: what it offers tells enough.
+        if (Hovering == Drag::FromElsewhere) {
+            return holdsSomething(source) && source->hasText();
+        }
         return holdsSomething(source) && QPlainTextEdit::canInsertFromMimeData(source);
     }
     void insertFromMimeData(const QMimeData* source) override {
@@ -263,7 +293,7 @@ protected:
     // lost to it. A turn of that timer with the button up is the press's end. (The same timer
     // scrolls under a drag that hovers near the box's edge, with the button held elsewhere.)
     void timerEvent(QTimerEvent* event) override {
-        if (!DraggedOver && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        if (Hovering == Drag::None && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
             const QPointF global = QCursor::pos();
             const QPointF at = viewport()->mapFromGlobal(global);
             QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapTo(window(), at),
@@ -275,16 +305,36 @@ protected:
         QPlainTextEdit::timerEvent(event);
     }
     void dragEnterEvent(QDragEnterEvent* event) override {
-        DraggedOver = true;
+        Hovering = event->source() ? Drag::FromHere : Drag::FromElsewhere;
         QPlainTextEdit::dragEnterEvent(event);
     }
     void dragLeaveEvent(QDragLeaveEvent* event) override {
-        DraggedOver = false;
+        Hovering = Drag::None;
         QPlainTextEdit::dragLeaveEvent(event);
     }
+    // A drop from another program goes in where it was dropped once that program has sent its
+    // text.
     void dropEvent(QDropEvent* event) override {
-        DraggedOver = false;
+        Hovering = Drag::None;
+        const QTextCursor at = cursorForPosition(event->position().toPoint());
+        if (!isReadOnly() && !event->source() &&
+            ReadForeignDrop(this, [this, at](const QString& text) {
+                if (!text.isEmpty()) {
+                    setTextCursor(at);
+                    Insert(text);
+                }
+            })) {
+            event->acceptProposedAction();
+            // The drop's caret goes, as after the toolkit's own drop.
+            QDragLeaveEvent leave;
+            QPlainTextEdit::dragLeaveEvent(&leave);
+            return;
+        }
         QPlainTextEdit::dropEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        FollowForeignDrags();
+        QPlainTextEdit::showEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (pastesSelection(event) && !isReadOnly()) {
@@ -331,8 +381,9 @@ private:
 
     // The clipboard's text while the menu is made.
     std::optional<QString> ReadClipboard;
-    // Whether a drag hovers over the box.
-    bool DraggedOver = false;
+    // Whether a drag hovers over the box, and whose.
+    enum class Drag { None, FromHere, FromElsewhere };
+    Drag Hovering = Drag::None;
 };
 
 } // namespace

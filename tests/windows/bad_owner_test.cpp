@@ -192,6 +192,59 @@ private slots:
                  QString(before).remove(QLatin1Char('@')));
     }
 
+    void aDropWaitsForNoOtherProgram_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Box>("box");
+        for (const char* kind : {"dies", "late"}) {
+            QTest::addRow("source %s, statement box", kind)
+                << QString::fromLatin1(kind) << Box::Memo;
+            QTest::addRow("source %s, from box", kind) << QString::fromLatin1(kind) << Box::Edit;
+        }
+    }
+
+    // A drag from another program dropped on a box, its source dying or holding its text back
+    // when asked for it: the program takes the next key while the source says nothing, and the
+    // text of a source that answers late still goes in.
+    void aDropWaitsForNoOtherProgram() {
+        QFETCH(QString, kind);
+        QFETCH(Box, box);
+        QWidget* target = Prepare(box);
+        QVERIFY(target);
+        const QString before = textOf(target);
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        QVERIFY(Await([&] { return TopmostAt(target->window(), at); }));
+        Owner = std::make_unique<QProcess>();
+        Owner->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Owner->start(QStringLiteral(PLUHAR_BAD_OWNER),
+                     {QStringLiteral("drag"), kind, QString::number(target->window()->winId()),
+                      QString::number(at.x()), QString::number(at.y())});
+        QVERIFY(Owner->waitForStarted(WaitBound));
+        QStringList said;
+        const auto hasSaid = [&](const char* line) {
+            while (Owner->canReadLine()) {
+                said << QString::fromLatin1(Owner->readLine().trimmed());
+            }
+            return said.contains(QLatin1String(line));
+        };
+        // Said through the event loop, which turns while the source holds the text back.
+        AWAIT_VERIFY2(hasSaid("asked"), qPrintable(said.join(QLatin1Char(' '))));
+        QVERIFY(hasSaid("dropped"));
+        QVERIFY(RunXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), TypedKey}));
+        AWAIT_VERIFY2(textOf(target).count(Typed) > before.count(Typed),
+                      qPrintable(textOf(target)));
+        if (kind == QLatin1String("late")) {
+            Owner->write("answer\n");
+            AWAIT_VERIFY2(textOf(target).count(QLatin1Char('@')) > before.count(QLatin1Char('@')),
+                          qPrintable(textOf(target)));
+        }
+        QVERIFY(SettleWindowSystem());
+        QCOMPARE(textOf(target).count(Typed), before.count(Typed) + 1);
+        QCOMPARE(textOf(target).count(QLatin1Char('@')),
+                 before.count(QLatin1Char('@')) + (kind == QLatin1String("late") ? 1 : 0));
+        QCOMPARE(QString(textOf(target)).remove(Typed).remove(QLatin1Char('@')),
+                 QString(before).remove(Typed).remove(QLatin1Char('@')));
+    }
+
 private:
     // Whether a context menu opened for a paste is closed again at once or left open.
     enum class Menu { Closed, LeftOpen };
