@@ -2,6 +2,7 @@
 // The program's eight windows: made hidden at start-up, reachable by name.
 #pragma once
 
+#include "stale_input.h"
 #include "unit2.h"
 #include "unit3.h"
 #include "zadunit.h"
@@ -46,6 +47,8 @@ public:
     bool Complete() const { return OwnZad6 != nullptr; }
 
 private:
+    // Made before the windows, so that none of them takes input once hidden.
+    StaleInputGuard Guard;
     std::unique_ptr<TForm2> OwnForm2;
     std::unique_ptr<TZad1> OwnZad1;
     std::unique_ptr<TForm3> OwnForm3;
