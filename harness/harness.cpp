@@ -84,7 +84,7 @@ public:
         return Await([this, asked] { return Answered >= asked; });
     }
 
-    // Sends the window manager a _NET_WM_STATE message about `window`.
+    // Sends the window manager a _NET_WM_STATE message about `window`, on one state or two.
     void AskState(xcb_window_t window, uint32_t action, const char* first, const char* second) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -93,7 +93,7 @@ public:
         event.type = InternAtom("_NET_WM_STATE");
         event.data.data32[0] = action;
         event.data.data32[1] = InternAtom(first);
-        event.data.data32[2] = InternAtom(second);
+        event.data.data32[2] = second ? InternAtom(second) : 0;
         event.data.data32[3] = 2; // from a pager
         xcb_send_event(Connection, 0, Root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -233,6 +233,18 @@ void AskMaximised(QWidget* window, bool maximised) {
 #else
     Q_UNUSED(window);
     Q_UNUSED(maximised);
+#endif
+}
+
+void AskFullScreen(QWidget* window, bool fullScreen) {
+#if PLUHAR_XCB
+    if (XEcho* echo = xEcho()) {
+        echo->AskState(static_cast<xcb_window_t>(window->winId()), fullScreen ? 1 : 0,
+                       "_NET_WM_STATE_FULLSCREEN", nullptr);
+    }
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(fullScreen);
 #endif
 }
 

@@ -76,6 +76,8 @@ bool SettleWindowManager();
 // a pager or a double click on the title bar asks it (a _NET_WM_STATE message to the root
 // window); nothing off X.
 void AskMaximised(QWidget* window, bool maximised);
+// As AskMaximised, for the window manager's full screen.
+void AskFullScreen(QWidget* window, bool fullScreen);
 
 // Whether a press at the screen point `global` would go to `window`: on X, whether the X
 // server has the window itself on top there, which it may not have yet while a window manager

@@ -8,9 +8,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -20,12 +25,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStyle>
+#include <QStyleHints>
+#include <QTextCursor>
 #include <QTimer>
+#include <QTimerEvent>
 
+#include <array>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace pluhar {
 
@@ -48,6 +60,117 @@ std::optional<QClipboard::Mode> pasteModeOf(const QKeyEvent* event) {
 bool pastesSelection(const QMouseEvent* event) {
     return event->button() == Qt::MiddleButton && !(event->buttons() & Qt::LeftButton) &&
            QGuiApplication::clipboard()->supportsSelection();
+}
+
+// How long a context menu waits for the clipboard's owner before it opens without its text.
+constexpr int MenuPatience = 500;
+
+// A context menu opened once the clipboard that another program holds has been read, or after a
+// short while without its text, offering Paste as soon as the text is there. The toolkit's menus
+// decide whether to offer Paste by asking the clipboard's owner, and wait for it. `make` makes the
+// menu with Paste offered by the text given; Paste then pastes that text through `paste`. Returns
+// false, starting nothing, where the toolkit answers at once (ReadForeignText).
+using MenuMaker = std::function<QMenu*(QPoint at, const QString& clipboard)>;
+bool openMenuOnceRead(QWidget* box, const QContextMenuEvent* event, MenuMaker make,
+                      std::function<void(const QString&)> paste) {
+    struct Pending {
+        bool Opened = false;
+        std::optional<QString> Text;
+        QPointer<QAction> Paste;
+    };
+    auto pending = std::make_shared<Pending>();
+    const auto open = [box, pending, make = std::move(make), paste = std::move(paste),
+                       at = event->pos(), screenAt = event->globalPos()] {
+        if (std::exchange(pending->Opened, true)) {
+            return;
+        }
+        QMenu* menu = make(at, pending->Text.value_or(QString()));
+        pending->Paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+        if (pending->Paste) {
+            pending->Paste->disconnect();
+            QObject::connect(pending->Paste, &QAction::triggered, box,
+                             [pending, paste] { paste(pending->Text.value_or(QString())); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(screenAt);
+    };
+    if (!ReadForeignText(QClipboard::Clipboard, box, [pending, open](const QString& text) {
+            pending->Text = text;
+            if (!pending->Opened) {
+                open();
+            } else if (pending->Paste) {
+                pending->Paste->setEnabled(!text.isEmpty());
+            }
+        })) {
+        return false;
+    }
+    QTimer::singleShot(MenuPatience, box, open);
+    return true;
+}
+
+// The one-line box's context menu, item for item as the toolkit makes it for an editable box
+// (its texts, keys, icons and names), with Paste offered by the clipboard's text as read.
+struct EditMenuItem {
+    const char* Text; // translated as the toolkit translates its own
+    std::optional<QKeySequence::StandardKey> Keys;
+    const char* Name; // the icon's name in the desktop's theme, and the action's
+    bool (*Enabled)(const QLineEdit& edit, const QString& clipboard);
+    void (*Run)(QLineEdit& edit); // none for Paste, which pastes the text as read
+    bool SeparatorAfter;
+};
+bool copiable(const QLineEdit& edit) {
+    return edit.hasSelectedText() && edit.echoMode() == QLineEdit::Normal;
+}
+constexpr std::array EditMenuItems{
+    EditMenuItem{"&Undo", QKeySequence::Undo, "edit-undo",
+                 [](const QLineEdit& edit, const QString&) { return edit.isUndoAvailable(); },
+                 [](QLineEdit& edit) { edit.undo(); }, false},
+    EditMenuItem{"&Redo", QKeySequence::Redo, "edit-redo",
+                 [](const QLineEdit& edit, const QString&) { return edit.isRedoAvailable(); },
+                 [](QLineEdit& edit) { edit.redo(); }, true},
+    EditMenuItem{"Cu&t", QKeySequence::Cut, "edit-cut",
+                 [](const QLineEdit& edit, const QString&) { return copiable(edit); },
+                 [](QLineEdit& edit) { edit.cut(); }, false},
+    EditMenuItem{"&Copy", QKeySequence::Copy, "edit-copy",
+                 [](const QLineEdit& edit, const QString&) { return copiable(edit); },
+                 [](QLineEdit& edit) { edit.copy(); }, false},
+    EditMenuItem{"&Paste", QKeySequence::Paste, "edit-paste",
+                 [](const QLineEdit&, const QString& clipboard) { return !clipboard.isEmpty(); },
+                 nullptr, false},
+    EditMenuItem{"Delete", std::nullopt, "edit-delete",
+                 [](const QLineEdit& edit, const QString&) { return edit.hasSelectedText(); },
+                 [](QLineEdit& edit) { edit.del(); }, true},
+    EditMenuItem{"Select All", QKeySequence::SelectAll, "edit-select-all",
+                 [](const QLineEdit& edit, const QString&) {
+                     return !edit.text().isEmpty() && edit.selectedText() != edit.text();
+                 },
+                 [](QLineEdit& edit) { edit.selectAll(); }, false},
+};
+
+QMenu* makeEditMenu(QLineEdit* edit, const QString& clipboard) {
+    auto* menu = new QMenu(edit);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    const bool keysShown =
+        !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
+        QGuiApplication::styleHints()->showShortcutsInContextMenus();
+    for (const EditMenuItem& item : EditMenuItems) {
+        QString text = QLineEdit::tr(item.Text);
+        if (item.Keys && keysShown) {
+            text += QLatin1Char('\t') + QKeySequence(*item.Keys).toString(QKeySequence::NativeText);
+        }
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(item.Name));
+        action->setIcon(QIcon::fromTheme(action->objectName()));
+        action->setEnabled(item.Enabled(*edit, clipboard));
+        if (item.Run) {
+            QObject::connect(action, &QAction::triggered, edit,
+                             [edit, run = item.Run] { run(*edit); });
+        }
+        if (item.SeparatorAfter) {
+            menu->addSeparator();
+        }
+    }
+    return menu;
 }
 
 // A one-line box whose keyboard pastes and middle clicks read another program's selection or
@@ -77,6 +200,39 @@ protected:
             }
         }
         QLineEdit::mouseReleaseEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        FollowForeignDrags();
+        QLineEdit::showEvent(event);
+    }
+    // A drop from another program goes in once that program has sent its text.
+    void dropEvent(QDropEvent* event) override {
+        const int at = cursorPositionAt(event->position().toPoint());
+        if (!isReadOnly() && !event->source() &&
+            ReadForeignDrop(this, [this, at](const QString& text) {
+                if (!text.isEmpty()) {
+                    setCursorPosition(at);
+                    Insert(text);
+                }
+            })) {
+            event->acceptProposedAction();
+            // The drop's caret goes, as after the toolkit's own drop.
+            QDragLeaveEvent leave;
+            QLineEdit::dragLeaveEvent(&leave);
+            return;
+        }
+        QLineEdit::dropEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (!isReadOnly() &&
+            openMenuOnceRead(
+                this, event,
+                [this](QPoint, const QString& clipboard) { return makeEditMenu(this, clipboard); },
+                [this](const QString& text) { Paste(text); })) {
+            event->accept();
+            return;
+        }
+        QLineEdit::contextMenuEvent(event);
     }
 
 private:
@@ -108,6 +264,11 @@ protected:
         if (ReadClipboard) {
             return !ReadClipboard->isEmpty();
         }
+        // The toolkit would read the text of a drag from another program, and wait for it, at
+        // every move over the box: what it offers tells enough.
+        if (Hovering == Drag::FromElsewhere) {
+            return holdsSomething(source) && source->hasText();
+        }
         return holdsSomething(source) && QPlainTextEdit::canInsertFromMimeData(source);
     }
     void insertFromMimeData(const QMimeData* source) override {
@@ -124,6 +285,57 @@ protected:
         }
         QPlainTextEdit::keyPressEvent(event);
     }
+    // The toolkit scrolls a selection dragged beyond the box by a timer that moves the
+    // selection's end with the left button held and starts itself again until the button's
+    // release. A drag of the selection out of the box takes that release itself: the timer
+    // would go on with the button up, selecting and scrolling, and its first move would start
+    // a drag of the selection that no release ever ends, the pointer held and every later click
+    // lost to it. A turn of that timer with the button up is the press's end. (The same timer
+    // scrolls under a drag that hovers near the box's edge, with the button held elsewhere.)
+    void timerEvent(QTimerEvent* event) override {
+        if (Hovering == Drag::None && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            const QPointF global = QCursor::pos();
+            const QPointF at = viewport()->mapFromGlobal(global);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, viewport()->mapTo(window(), at),
+                                global, Qt::LeftButton, Qt::NoButton,
+                                QGuiApplication::keyboardModifiers());
+            QPlainTextEdit::mouseReleaseEvent(&release);
+            return;
+        }
+        QPlainTextEdit::timerEvent(event);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        Hovering = event->source() ? Drag::FromHere : Drag::FromElsewhere;
+        QPlainTextEdit::dragEnterEvent(event);
+    }
+    void dragLeaveEvent(QDragLeaveEvent* event) override {
+        Hovering = Drag::None;
+        QPlainTextEdit::dragLeaveEvent(event);
+    }
+    // A drop from another program goes in where it was dropped once that program has sent its
+    // text.
+    void dropEvent(QDropEvent* event) override {
+        Hovering = Drag::None;
+        const QTextCursor at = cursorForPosition(event->position().toPoint());
+        if (!isReadOnly() && !event->source() &&
+            ReadForeignDrop(this, [this, at](const QString& text) {
+                if (!text.isEmpty()) {
+                    setTextCursor(at);
+                    Insert(text);
+                }
+            })) {
+            event->acceptProposedAction();
+            // The drop's caret goes, as after the toolkit's own drop.
+            QDragLeaveEvent leave;
+            QPlainTextEdit::dragLeaveEvent(&leave);
+            return;
+        }
+        QPlainTextEdit::dropEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        FollowForeignDrags();
+        QPlainTextEdit::showEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (pastesSelection(event) && !isReadOnly()) {
             // The text goes in where the click was, as the toolkit puts it.
@@ -136,31 +348,22 @@ protected:
         }
         QPlainTextEdit::mouseReleaseEvent(event);
     }
-    // The menu offers Paste by whether the clipboard holds text, which the toolkit would ask the
-    // clipboard's owner for and wait: the clipboard is read first, and the menu opens once it is
-    // read or after a short while, offering Paste as soon as the text is there.
     void contextMenuEvent(QContextMenuEvent* event) override {
-        auto menu = std::make_shared<PendingMenu>();
-        menu->At = event->pos();
-        menu->ScreenAt = event->globalPos();
-        if (isReadOnly() ||
-            !ReadForeignText(QClipboard::Clipboard, this, [this, menu](const QString& text) {
-                menu->Text = text;
-                if (!menu->Opened) {
-                    OpenMenu(menu);
-                } else if (menu->Paste) {
-                    menu->Paste->setEnabled(!text.isEmpty());
-                }
-            })) {
-            QPlainTextEdit::contextMenuEvent(event);
+        if (!isReadOnly() && openMenuOnceRead(
+                                 this, event,
+                                 [this](QPoint at, const QString& clipboard) {
+                                     // The toolkit's menu, asking the box whether the text as
+                                     // read can go in.
+                                     ReadClipboard = clipboard;
+                                     QMenu* menu = createStandardContextMenu(at);
+                                     ReadClipboard.reset();
+                                     return menu;
+                                 },
+                                 [this](const QString& text) { Insert(text); })) {
+            event->accept();
             return;
         }
-        event->accept();
-        QTimer::singleShot(MenuPatience, this, [this, menu] {
-            if (!menu->Opened) {
-                OpenMenu(menu);
-            }
-        });
+        QPlainTextEdit::contextMenuEvent(event);
     }
 
 private:
@@ -176,35 +379,11 @@ private:
         insertFromMimeData(&data);
     }
 
-    // A context menu waiting for the clipboard's text.
-    struct PendingMenu {
-        QPoint At;
-        QPoint ScreenAt;
-        bool Opened = false;
-        std::optional<QString> Text;
-        QPointer<QAction> Paste;
-    };
-    // How long the menu waits for the clipboard's owner before it opens without its text.
-    static constexpr int MenuPatience = 500;
-
-    // The toolkit's menu, with Paste offered by and pasting the clipboard's text as it was read.
-    void OpenMenu(const std::shared_ptr<PendingMenu>& pending) {
-        pending->Opened = true;
-        ReadClipboard = pending->Text.value_or(QString());
-        QMenu* menu = createStandardContextMenu(pending->At);
-        ReadClipboard.reset();
-        pending->Paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
-        if (pending->Paste) {
-            pending->Paste->disconnect();
-            connect(pending->Paste, &QAction::triggered, this,
-                    [this, pending] { Insert(pending->Text.value_or(QString())); });
-        }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(pending->ScreenAt);
-    }
-
     // The clipboard's text while the menu is made.
     std::optional<QString> ReadClipboard;
+    // Whether a drag hovers over the box, and whose.
+    enum class Drag { None, FromHere, FromElsewhere };
+    Drag Hovering = Drag::None;
 };
 
 } // namespace

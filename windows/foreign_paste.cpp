@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 #endif
 
 namespace pluhar {
@@ -69,30 +70,31 @@ public:
         const QClipboard* clipboard = QGuiApplication::clipboard();
         if (selection == XCB_ATOM_NONE || mode == QClipboard::FindBuffer ||
             (mode == QClipboard::Selection ? clipboard->ownsSelection()
-                                           : clipboard->ownsClipboard()) ||
-            OwnerOf(selection) == XCB_WINDOW_NONE) {
+                                           : clipboard->ownsClipboard())) {
             return false;
         }
-        const xcb_window_t window = X.GenerateId(Connection);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        X.CreateWindow(Connection, XCB_COPY_FROM_PARENT, window, Root, 0, 0, 1, 1, 0,
-                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                       &events);
-        Transfer& transfer = Transfers[window];
-        transfer.Selection = selection;
-        transfer.Receiver = receiver;
-        transfer.Take = std::move(take);
-        transfer.Patience = std::make_unique<QTimer>();
-        transfer.Patience->setSingleShot(true);
-        connect(transfer.Patience.get(), &QTimer::timeout, this,
-                [this, window] { Finish(window); });
-        Ask(window, transfer, FormatList);
-        return true;
+        return Start(selection, XCB_CURRENT_TIME, std::nullopt, receiver, std::move(take));
+    }
+
+    // The drop's selection at the drop's time, in the best form of text the drag offered when it
+    // came in: a drag's owner need not answer for its list of formats.
+    bool ReadDrop(QObject* receiver, std::function<void(const QString&)> take) {
+        if (!Drop) {
+            return false;
+        }
+        const Dropping drop = *std::exchange(Drop, std::nullopt);
+        const std::optional<std::size_t> form = TextFormIn(drop.Offered);
+        return form && Start(XdndSelection, drop.Time, form, receiver, std::move(take));
     }
 
     bool Pending() const { return !Transfers.empty(); }
 
     bool Heard(const NativeEvent& event) {
+        if (event.What == NativeEvent::Kind::Message) {
+            // Noted on the way to the toolkit, which handles the drag itself.
+            NoteDrag(event.Property, event.Data);
+            return false;
+        }
         const auto found = Transfers.find(static_cast<xcb_window_t>(event.Window));
         if (found == Transfers.end()) {
             return false;
@@ -117,8 +119,67 @@ public:
     }
 
 private:
+    bool Start(xcb_atom_t selection, xcb_timestamp_t time, std::optional<std::size_t> form,
+               QObject* receiver, std::function<void(const QString&)> take) {
+        if (OwnerOf(selection) == XCB_WINDOW_NONE) {
+            return false;
+        }
+        const xcb_window_t window = X.GenerateId(Connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        X.CreateWindow(Connection, XCB_COPY_FROM_PARENT, window, Root, 0, 0, 1, 1, 0,
+                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                       &events);
+        Transfer& transfer = Transfers[window];
+        transfer.Selection = selection;
+        transfer.Time = time;
+        transfer.Form = form;
+        transfer.Receiver = receiver;
+        transfer.Take = std::move(take);
+        transfer.Patience = std::make_unique<QTimer>();
+        transfer.Patience->setSingleShot(true);
+        connect(transfer.Patience.get(), &QTimer::timeout, this,
+                [this, window] { Finish(window); });
+        Ask(window, transfer, form ? Targets[*form] : FormatList);
+        return true;
+    }
+
+    // A drag from another program over the program's windows: the formats it offers, from its
+    // entry, and its drop's time, once it is dropped.
+    struct Dropping {
+        std::vector<xcb_atom_t> Offered;
+        xcb_timestamp_t Time = XCB_CURRENT_TIME;
+    };
+    void NoteDrag(xcb_atom_t type, const std::array<std::uint32_t, 5>& data) {
+        if (type == XdndEnter) {
+            // The first three formats come with the entry; more, in a property of the source.
+            Offered.assign(&data[2], &data[5]);
+            if (data[1] & 1) {
+                Offered = FormatsOf(data[0]);
+            }
+        } else if (type == XdndDrop) {
+            Drop = Dropping{Offered, data[2]};
+        }
+    }
+    std::vector<xcb_atom_t> FormatsOf(xcb_window_t source) const {
+        xcb_generic_error_t* error = nullptr;
+        const auto reply = OwnedReply(
+            X.GetPropertyReply(Connection,
+                               X.GetProperty(Connection, 0, source, XdndTypeList, XCB_ATOM_ATOM, 0,
+                                             std::numeric_limits<uint32_t>::max() / 4),
+                               &error),
+            error);
+        if (!reply || reply->format != 32) {
+            return {};
+        }
+        const auto* formats = static_cast<const xcb_atom_t*>(X.PropertyValue(reply.get()));
+        return {formats, formats + static_cast<std::size_t>(X.PropertyValueLength(reply.get())) /
+                                       sizeof(xcb_atom_t)};
+    }
+
     struct Transfer {
         xcb_atom_t Selection = XCB_ATOM_NONE;
+        // The time the selection is asked for at: a drag's owner answers for its drop's time.
+        xcb_timestamp_t Time = XCB_CURRENT_TIME;
         // The form of text asked for, once the list of formats has come.
         std::optional<std::size_t> Form;
         // A large text comes in parts (the INCR protocol), each announced by a new value of the
@@ -139,7 +200,9 @@ private:
         : QObject(qGuiApp),
           NativeListener([this](const NativeEvent& event) { return Heard(event); }),
           Connection(x.Connection), X(x.X), Root(x.Root), Clipboard(x.Atom("CLIPBOARD")),
-          Property(x.Atom("PLUHAR_PASTE")), Incr(x.Atom("INCR")), FormatList(x.Atom("TARGETS")) {
+          Property(x.Atom("PLUHAR_PASTE")), Incr(x.Atom("INCR")), FormatList(x.Atom("TARGETS")),
+          XdndSelection(x.Atom("XdndSelection")), XdndEnter(x.Atom("XdndEnter")),
+          XdndDrop(x.Atom("XdndDrop")), XdndTypeList(x.Atom("XdndTypeList")) {
         for (std::size_t form = 0; form < TextForms.size(); ++form) {
             Targets[form] = x.Atom(TextForms[form].Target);
         }
@@ -156,8 +219,7 @@ private:
 
     // Asks the owner for its list of formats or for the text in one of them.
     void Ask(xcb_window_t window, Transfer& transfer, xcb_atom_t target) {
-        X.ConvertSelection(Connection, window, transfer.Selection, target, Property,
-                           XCB_CURRENT_TIME);
+        X.ConvertSelection(Connection, window, transfer.Selection, target, Property, transfer.Time);
         X.Flush(Connection);
         transfer.Patience->start(AnswerPatience);
     }
@@ -168,8 +230,10 @@ private:
             return std::nullopt;
         }
         const auto* formats = static_cast<const xcb_atom_t*>(X.PropertyValue(reply));
-        const std::span offered(formats, static_cast<std::size_t>(X.PropertyValueLength(reply)) /
-                                             sizeof(xcb_atom_t));
+        return TextFormIn(std::span(
+            formats, static_cast<std::size_t>(X.PropertyValueLength(reply)) / sizeof(xcb_atom_t)));
+    }
+    std::optional<std::size_t> TextFormIn(std::span<const xcb_atom_t> offered) const {
         for (std::size_t form = 0; form < TextForms.size(); ++form) {
             if (std::find(offered.begin(), offered.end(), Targets[form]) != offered.end()) {
                 return form;
@@ -242,8 +306,15 @@ private:
     xcb_atom_t Property;
     xcb_atom_t Incr;
     xcb_atom_t FormatList;
+    xcb_atom_t XdndSelection;
+    xcb_atom_t XdndEnter;
+    xcb_atom_t XdndDrop;
+    xcb_atom_t XdndTypeList;
     std::array<xcb_atom_t, TextForms.size()> Targets{};
     std::map<xcb_window_t, Transfer> Transfers;
+    // The formats of the drag that came in last, and its drop while the toolkit delivers it.
+    std::vector<xcb_atom_t> Offered;
+    std::optional<Dropping> Drop;
 };
 
 } // namespace
@@ -254,6 +325,15 @@ bool ReadForeignText(QClipboard::Mode mode, QObject* receiver,
     return selections && selections->Read(mode, receiver, std::move(take));
 }
 
+bool ReadForeignDrop(QObject* receiver, std::function<void(const QString&)> take) {
+    ForeignSelections* selections = ForeignSelections::Instance();
+    return selections && selections->ReadDrop(receiver, std::move(take));
+}
+
+void FollowForeignDrags() {
+    ForeignSelections::Instance();
+}
+
 bool ForeignTextPending() {
     const ForeignSelections* selections = ForeignSelections::Instance();
     return selections && selections->Pending();
@@ -262,6 +342,12 @@ bool ForeignTextPending() {
 bool ReadForeignText(QClipboard::Mode, QObject*, std::function<void(const QString&)>) {
     return false;
 }
+
+bool ReadForeignDrop(QObject*, std::function<void(const QString&)>) {
+    return false;
+}
+
+void FollowForeignDrags() {}
 
 bool ForeignTextPending() {
     return false;

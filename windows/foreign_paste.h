@@ -21,6 +21,17 @@ namespace pluhar {
 bool ReadForeignText(QClipboard::Mode mode, QObject* receiver,
                      std::function<void(const QString&)> take);
 
+// As ReadForeignText, for the text of a drag from another X program being dropped now (call it
+// from the drop's handler): read from the drag's own selection, in the form of text the drag
+// offered when it came in. Returns false, starting nothing, where no such drop is under way, it
+// offers no text, or the drag came in before FollowForeignDrags.
+bool ReadForeignDrop(QObject* receiver, std::function<void(const QString&)> take);
+
+// From now on notes what the drags of other programs over the program's windows offer, for
+// ReadForeignDrop. The boxes that take drops call it when they are first shown, which costs the
+// program's start nothing.
+void FollowForeignDrags();
+
 // Whether a text is still being read from another program: its paste has not gone in yet.
 bool ForeignTextPending();
 

@@ -2,6 +2,7 @@
 // The program's eight windows: made hidden at start-up, reachable by name.
 #pragma once
 
+#include "stale_input.h"
 #include "unit2.h"
 #include "unit3.h"
 #include "zadunit.h"
@@ -54,6 +55,8 @@ public:
     bool Complete() const { return Owned.back() != nullptr; }
 
 private:
+    // Made before the windows, so that none of them takes input once hidden.
+    StaleInputGuard Guard;
     // Makes the windows from `first` up to `last` in the table.
     void Make(std::size_t first, std::size_t last);
     std::array<std::unique_ptr<Form>, WindowCount> Owned;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -339,6 +340,16 @@ std::optional<NativeEvent> decoded(const QByteArray& eventType, void* message) {
     case XCB_SELECTION_NOTIFY: {
         const auto* notify = static_cast<const xcb_selection_notify_event_t*>(message);
         return NativeEvent{Kind::Selection, notify->requestor, false, notify->property};
+    }
+    case XCB_CLIENT_MESSAGE: {
+        // Only messages of 32-bit items are of use (a drag's, from another program).
+        const auto* sent = static_cast<const xcb_client_message_event_t*>(message);
+        if (sent->format != 32) {
+            return std::nullopt;
+        }
+        NativeEvent event{Kind::Message, sent->window, false, sent->type};
+        std::copy(std::begin(sent->data.data32), std::end(sent->data.data32), event.Data.begin());
+        return event;
     }
     case XCB_PROPERTY_NOTIFY: {
         const XServer* x = XServer::Get();

@@ -7,6 +7,7 @@
 
 #include <QMargins>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,12 +65,14 @@ struct NativeEvent {
         Coverage,  // the window has come to be wholly covered (WhollyCovered), or stopped being so
         Selection, // a selection's owner has answered the window: written into Property, or none
         Property,  // the window's Property has changed: NewValue, or deleted
+        Message,   // a message of another client's to the window, of type Property, with Data
     };
     Kind What;
     quintptr Window = 0;
     bool WhollyCovered = false;
     std::uint32_t Property = 0;
     bool NewValue = false;
+    std::array<std::uint32_t, 5> Data{};
 };
 
 // Hears the X server's events while it exists: the program reads them in one native event

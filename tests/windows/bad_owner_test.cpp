@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -42,6 +43,16 @@ QString textOf(const QWidget* box) {
         return memo->toPlainText();
     }
     return qobject_cast<const QLineEdit*>(box)->text();
+}
+
+// The menu's Paste, by the text the toolkit gives it.
+QAction* pasteIn(const QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QLatin1String("&Paste"))) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -79,12 +90,8 @@ private slots:
             for (const auto& [wayName, way] : ways) {
                 QTest::addRow("%s owner, %s, statement box", kind, wayName)
                     << QString::fromLatin1(kind) << way << Box::Memo;
-                // The one-line boxes' context menu is the toolkit's own, which asks the owner
-                // itself.
-                if (way != Way::ContextMenu) {
-                    QTest::addRow("%s owner, %s, from box", kind, wayName)
-                        << QString::fromLatin1(kind) << way << Box::Edit;
-                }
+                QTest::addRow("%s owner, %s, from box", kind, wayName)
+                    << QString::fromLatin1(kind) << way << Box::Edit;
             }
         }
     }
@@ -149,7 +156,99 @@ private slots:
                  QString(before).remove(Typed).remove(QLatin1Char('@')));
     }
 
+    void theMenuOpensBeforeTheClipboardAnswers_data() {
+        QTest::addColumn<Box>("box");
+        QTest::addRow("statement box") << Box::Memo;
+        QTest::addRow("from box") << Box::Edit;
+    }
+
+    // A right click while the clipboard's owner holds its answer back: the menu opens meanwhile
+    // without Paste, offers it once the answer has come, and pastes it. A program that waited
+    // for the owner before opening its menu would have given the answer up by then.
+    void theMenuOpensBeforeTheClipboardAnswers() {
+        QFETCH(Box, box);
+        QWidget* target = Prepare(box);
+        QVERIFY(target);
+        const QString before = textOf(target);
+        QVERIFY(StartOwner(Way::ContextMenu, QStringLiteral("late")));
+        Paste(target, Way::ContextMenu, Menu::LeftOpen);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        QPointer<QAction> paste = pasteIn(popup);
+        QVERIFY(paste);
+        Owner->write("answer\n");
+        AWAIT_VERIFY(paste && paste->isEnabled());
+        const QPoint at = popup->mapToGlobal(popup->actionGeometry(paste).center());
+        QVERIFY(RunXTool(QStringLiteral("xdotool"),
+                         {QStringLiteral("mousemove"), QString::number(at.x()),
+                          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        AWAIT_VERIFY2(textOf(target).count(QLatin1Char('@')) > before.count(QLatin1Char('@')),
+                      qPrintable(textOf(target)));
+        QCOMPARE(textOf(target).count(QLatin1Char('@')), before.count(QLatin1Char('@')) + 1);
+        QCOMPARE(QString(textOf(target)).remove(QLatin1Char('@')),
+                 QString(before).remove(QLatin1Char('@')));
+    }
+
+    void aDropWaitsForNoOtherProgram_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Box>("box");
+        for (const char* kind : {"dies", "late"}) {
+            QTest::addRow("source %s, statement box", kind)
+                << QString::fromLatin1(kind) << Box::Memo;
+            QTest::addRow("source %s, from box", kind) << QString::fromLatin1(kind) << Box::Edit;
+        }
+    }
+
+    // A drag from another program dropped on a box, its source dying or holding its text back
+    // when asked for it: the program takes the next key while the source says nothing, and the
+    // text of a source that answers late still goes in.
+    void aDropWaitsForNoOtherProgram() {
+        QFETCH(QString, kind);
+        QFETCH(Box, box);
+        QWidget* target = Prepare(box);
+        QVERIFY(target);
+        const QString before = textOf(target);
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        QVERIFY(Await([&] { return TopmostAt(target->window(), at); }));
+        Owner = std::make_unique<QProcess>();
+        Owner->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Owner->start(QStringLiteral(PLUHAR_BAD_OWNER),
+                     {QStringLiteral("drag"), kind, QString::number(target->window()->winId()),
+                      QString::number(at.x()), QString::number(at.y())});
+        QVERIFY(Owner->waitForStarted(WaitBound));
+        QStringList said;
+        const auto hasSaid = [&](const char* line) {
+            while (Owner->canReadLine()) {
+                said << QString::fromLatin1(Owner->readLine().trimmed());
+            }
+            return said.contains(QLatin1String(line));
+        };
+        // Said through the event loop, which turns while the source holds the text back.
+        AWAIT_VERIFY2(hasSaid("asked"), qPrintable(said.join(QLatin1Char(' '))));
+        QVERIFY(hasSaid("dropped"));
+        QVERIFY(RunXTool(QStringLiteral("xdotool"), {QStringLiteral("key"), TypedKey}));
+        AWAIT_VERIFY2(textOf(target).count(Typed) > before.count(Typed),
+                      qPrintable(textOf(target)));
+        if (kind == QLatin1String("late")) {
+            Owner->write("answer\n");
+            AWAIT_VERIFY2(textOf(target).count(QLatin1Char('@')) > before.count(QLatin1Char('@')),
+                          qPrintable(textOf(target)));
+        }
+        QVERIFY(SettleWindowSystem());
+        QCOMPARE(textOf(target).count(Typed), before.count(Typed) + 1);
+        QCOMPARE(textOf(target).count(QLatin1Char('@')),
+                 before.count(QLatin1Char('@')) + (kind == QLatin1String("late") ? 1 : 0));
+        QCOMPARE(QString(textOf(target)).remove(Typed).remove(QLatin1Char('@')),
+                 QString(before).remove(Typed).remove(QLatin1Char('@')));
+    }
+
 private:
+    // Whether a context menu opened for a paste is closed again at once or left open.
+    enum class Menu { Closed, LeftOpen };
+
     // The box ready for the keys and the mouse, its text cursor at its end; the from box's text
     // is emptied, since typing into it moves the focus on to the to box.
     QWidget* Prepare(Box box) {
@@ -183,7 +282,7 @@ private:
                                                                                    : nullptr;
     }
 
-    void Paste(QWidget* target, Way way) {
+    void Paste(QWidget* target, Way way, Menu left = Menu::Closed) {
         switch (way) {
         case Way::MiddleClick:
         case Way::ContextMenu: {
@@ -208,9 +307,12 @@ private:
                     QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, WaitBound));
                 auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                 QVERIFY(popup);
-                auto* paste = popup->findChild<QAction*>(QStringLiteral("edit-paste"));
+                auto* paste = pasteIn(popup);
                 QVERIFY(paste);
                 QVERIFY(!paste->isEnabled());
+                if (left == Menu::LeftOpen) {
+                    break;
+                }
                 QVERIFY(RunXTool(QStringLiteral("xdotool"),
                                  {QStringLiteral("key"), QStringLiteral("Escape")}));
                 QVERIFY(

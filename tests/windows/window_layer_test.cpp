@@ -33,7 +33,7 @@ QString windowId(const QWidget* window) {
 }
 
 // Which window the pupil maximises before leaving it and coming back to it.
-enum class Maximised { TaskWindow, List };
+enum class Maximised { TaskWindow, List, ListFullScreen };
 
 } // namespace
 
@@ -148,11 +148,13 @@ private slots:
     // A window maximised by the window manager, left and opened again, and then restored by
     // the window manager comes back at the place it had before the maximise, with its whole
     // frame on the screen all the way: the task window maximised, "<=", "Выбор", restore; the
-    // list maximised, a task chosen, "<=", restore.
+    // list maximised (and made full screen), a task chosen, "<=", restore.
     void aMaximisedWindowComesBackAtItsPlace_data() {
         QTest::addColumn<Maximised>("which");
         QTest::newRow("task window, <= and Выбор") << Maximised::TaskWindow;
         QTest::newRow("list, a task chosen and <=") << Maximised::List;
+        QTest::newRow("list maximised, then full screen, a task chosen and <=")
+            << Maximised::ListFullScreen;
     }
     void aMaximisedWindowComesBackAtItsPlace() {
         if (!WindowManagerRuns()) {
@@ -171,7 +173,7 @@ private slots:
         };
         std::array<Press, 2> leaveAndReturn{
             {{task->Controls().Button2, Form2, task}, {Form2->Button1, task, Form2}}};
-        if (which == Maximised::List) {
+        if (which != Maximised::TaskWindow) {
             QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
             QVERIFY(AwaitFrame(Form2));
             window = Form2;
@@ -191,21 +193,29 @@ private slots:
         // As a pupil's presses come, each once the window system has done with the last.
         AWAIT_VERIFY(window->isMaximized() && window->width() > normal.width() &&
                      window->frameGeometry().topLeft() == available().topLeft());
+        if (which == Maximised::ListFullScreen) {
+            // The window manager makes the maximised window full screen instead (openbox holds
+            // the two states at once neither way round).
+            AskFullScreen(window, true);
+            AWAIT_VERIFY(window->isFullScreen() && window->frameGeometry().topLeft() == QPoint());
+        }
         for (const Press& press : leaveAndReturn) {
             QTest::mouseClick(press.Button, Qt::LeftButton);
             QVERIFY(AwaitFrame(press.Up));
             AWAIT_VERIFY(!press.Down->windowHandle()->isExposed());
         }
-        // Whatever the window came back as, the window manager has said so: its state agrees
-        // with its size.
-        AWAIT_VERIFY(window->isMaximized() == (window->width() > normal.width()));
-        AskMaximised(window, false);
         const auto place = [&] {
             QString text;
             QDebug(&text) << window->geometry() << "maximised" << window->isMaximized() << "before"
                           << normalClient << "in" << available();
             return text;
         };
+        // Whatever the window came back as, the window manager has said so: its state agrees
+        // with its size; and its frame stands on the screen.
+        AWAIT_VERIFY(window->isMaximized() == (window->width() > normal.width()));
+        QVERIFY(SettleWindowManager());
+        QVERIFY2(window->isMaximized() || onScreen(), qPrintable(place()));
+        AskMaximised(window, false);
         (void)Await([&] { return !window->isMaximized() && window->geometry() == normalClient; });
         QVERIFY2(onScreen(), qPrintable(place()));
         QVERIFY2(!window->isMaximized() && window->geometry() == normalClient, qPrintable(place()));
