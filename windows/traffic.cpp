@@ -43,6 +43,11 @@ Placement FirstPlacement(QSize client, QMargins frame, const QRect& available,
     return PlaceWithin(client, frame, CentredPosition(client.grownBy(frame), desktop), available);
 }
 
+QRect ClientCentredIn(const QRect& frame, QSize client) {
+    return {frame.left() + (frame.width() - client.width()) / 2,
+            frame.top() + (frame.height() - client.height()) / 2, client.width(), client.height()};
+}
+
 namespace traffic {
 
 void Traffic::Register(FormId form) {

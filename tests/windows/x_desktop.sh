@@ -4,12 +4,15 @@
 # screen and a window manager on it (none with --bare), and with --accessibility also a session
 # bus and the accessibility bus for a screen reader; then runs COMMAND there on Qt's X platform
 # for at most DESKTOP_SECONDS (150 unless given), on a screen of DESKTOP_SCREEN pixels (1280x1024
-# unless given). Every X test of the suite runs on one of these: the X server picks a display of
+# unless given). The window manager is openbox, or the one DESKTOP_WINDOW_MANAGER names: kwin
+# (KDE's, with a session bus of its own and without compositing) or fluxbox; each is awaited
+# until it manages the screen. Every X test of the suite runs on one of these: the X server picks a display of
 # its own, so tests that run at the same time never share one. Every process started here is
 # ended on the way out, whatever happens; a program that COMMAND starts in a process group of its
 # own is ended too when COMMAND writes its id to $DESKTOP_DIR/program.pid.
 #   x_desktop.sh [--bare] [--accessibility] COMMAND [ARGUMENT ...]
 # A window test under openbox: x_desktop.sh flow_test
+# The same under kwin: DESKTOP_WINDOW_MANAGER=kwin x_desktop.sh window_layer_test
 # The screen without any window manager: x_desktop.sh --bare entry_test
 # The test over the bus: x_desktop.sh --accessibility python3 atspi_client.py PROGRAM
 # Start-up with a reader on: x_desktop.sh --accessibility startup_runner RUNS NAME=PATH ...
@@ -96,13 +99,47 @@ fi
 # The window manager and the program read no desktop settings of the machine they run on.
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work DESKTOP_DIR=$work
 export QT_QPA_PLATFORM=xcb
+# Whether the window manager that names itself `name` on the root window manages the screen: it
+# has put up its check window, and the check window carries its name.
+names_itself() {
+    local check
+    check=$(xprop -root -notype 32x ' $0' _NET_SUPPORTING_WM_CHECK) || return 1
+    xprop -id "${check##* }" -notype _NET_WM_NAME | grep -q "= \"$1\"\$"
+}
 if $window_manager; then
-    # openbox runs its start-up command once it manages the screen, so that the first window
-    # COMMAND maps is already placed and focused by it.
-    start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
-    await "window manager" test -e "$work/window-manager"
+    case ${DESKTOP_WINDOW_MANAGER:-openbox} in
+    openbox)
+        # openbox runs its start-up command once it manages the screen, so that the first window
+        # COMMAND maps is already placed and focused by it.
+        start openbox --sm-disable --startup "touch $work/window-manager" >/dev/null 2>&1
+        await "window manager" test -e "$work/window-manager"
+        ;;
+    kwin)
+        # kwin asks for its shortcuts over a session bus, on X and with no Plasma session around
+        # it; drawing without compositing spares the tests a software OpenGL. It puts up its
+        # check window once it has taken the screen's windows in.
+        if ! $accessibility; then
+            start dbus-daemon --session --nofork --print-address=5 5>"$work/bus"
+            await "session bus" test -s "$work/bus"
+            DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+            export DBUS_SESSION_BUS_ADDRESS
+        fi
+        start env -u KDE_FULL_SESSION -u WAYLAND_DISPLAY KWIN_COMPOSE=N kwin_x11 --replace \
+            >"$work/window-manager.log" 2>&1
+        await "window manager" names_itself KWin
+        ;;
+    fluxbox)
+        # fluxbox keeps its settings in the home folder: a fresh one, the defaults.
+        start env HOME="$work" fluxbox >"$work/window-manager.log" 2>&1
+        await "window manager" names_itself Fluxbox
+        ;;
+    *)
+        echo "x_desktop: no window manager called ${DESKTOP_WINDOW_MANAGER}" >&2
+        exit 2
+        ;;
+    esac
     # Tells the tests' harness that the windows get frames, which it waits for as a pupil would.
-    export PLUHAR_WINDOW_MANAGER=openbox
+    export PLUHAR_WINDOW_MANAGER=${DESKTOP_WINDOW_MANAGER:-openbox}
 else
     unset PLUHAR_WINDOW_MANAGER
 fi
