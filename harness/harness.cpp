@@ -84,6 +84,22 @@ public:
         return Await([this, asked] { return Answered >= asked; });
     }
 
+    // Asks the window manager to activate `window` as a taskbar or a window switcher does
+    // (_NET_ACTIVE_WINDOW from a pager, at the current time).
+    void AskActive(xcb_window_t window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = InternAtom("_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // from a pager
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(Connection, 0, Root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(Connection);
+    }
+
     // Sends the window manager a _NET_WM_STATE message about `window`.
     void AskState(xcb_window_t window, uint32_t action, const char* first, const char* second) {
         xcb_client_message_event_t event{};
@@ -232,6 +248,16 @@ void AskMaximised(QWidget* window, bool maximised) {
 #else
     Q_UNUSED(window);
     Q_UNUSED(maximised);
+#endif
+}
+
+void ActivateFromOutside(QWidget* window) {
+#if PLUHAR_XCB
+    if (XEcho* echo = xEcho()) {
+        echo->AskActive(static_cast<xcb_window_t>(window->winId()));
+    }
+#else
+    Q_UNUSED(window);
 #endif
 }
 

@@ -77,6 +77,10 @@ bool SettleWindowManager();
 // window); nothing off X.
 void AskMaximised(QWidget* window, bool maximised);
 
+// The window manager's activation of `window`, asked from outside the program as a taskbar or
+// the window switcher asks it (a _NET_ACTIVE_WINDOW message from a pager); nothing off X.
+void ActivateFromOutside(QWidget* window);
+
 // Whether a press at the screen point `global` would go to `window`: on X, whether the X
 // server has the window itself on top there, which it may not have yet while a window manager
 // draws its frame coming back from its icon.

@@ -346,6 +346,14 @@ void Form::MapAtPlace() {
     MapWith(centring == FrameCentring::ByWindowManager);
 }
 
+void Form::KeepInFrontOf(Form* owner) {
+    Owner = owner;
+    // The toolkit's own transient parent, where the last mapping gave one, goes with it.
+    if (!owner && windowHandle()) {
+        windowHandle()->setTransientParent(nullptr);
+    }
+}
+
 void Form::MapWith(bool centreGravity) {
     MapWithHints(this, {centreGravity, Owner}, [this] { SetShown(true); });
 }

@@ -141,7 +141,7 @@ public:
 
     // While `owner` is set, the form is mapped as a transient window of `owner`'s: the window
     // system keeps it in front of `owner` by itself, whichever of the two is activated.
-    void KeepInFrontOf(Form* owner) { Owner = owner; }
+    void KeepInFrontOf(Form* owner);
 
     // Takes over the frame the window manager has reported for the form's window, where the
     // toolkit has not passed it on to the form yet.

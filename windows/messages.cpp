@@ -43,7 +43,8 @@ public:
     FittedBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
               qsizetype first, qsizetype last, std::optional<QMargins> frame)
         : QMessageBox(icon, title, QString(), buttons), Whole(text), First(first), Last(last),
-          Kept(last - first), Frame(frame.value_or(FrameAllowance::Margins())) {
+          Kept(last - first), Frame(frame.value_or(FrameAllowance::Margins())),
+          FrameAssumed(!frame) {
         setTextFormat(Qt::PlainText);
         // However it is wrapped, a text longer than the largest screen can show cannot fit;
         // laying it out whole would only keep the program waiting.
@@ -69,6 +70,10 @@ public:
             // Its client area where the frame expected would centre it: the window manager
             // centres its own frame there, whatever it is.
             setGeometry(ClientCentredIn(place.marginsAdded(Frame), place.size()));
+        } else if (FrameAssumed) {
+            // By its frame's corner: the window manager puts its frame there, whatever it is.
+            resize(place.size());
+            move(place.topLeft() - QPoint(Frame.left(), Frame.top()));
         } else {
             setGeometry(place);
         }
@@ -106,6 +111,7 @@ protected:
         const std::optional<QMargins> told = FrameBeforeMapping(this);
         if (told) {
             Frame = *told;
+            FrameAssumed = false;
         }
         CentredByWindowManager = CentringFor(told) == FrameCentring::ByWindowManager;
         Centre();
@@ -188,6 +194,7 @@ private:
     qsizetype Last;
     qsizetype Kept;
     QMargins Frame;
+    bool FrameAssumed; // no window system has told the frame: it is FrameAllowance
     bool CentredByWindowManager = false; // it frames the box without telling the frame before
     bool Placed = false;                 // laid out and centred, its window to be made in its place
 };

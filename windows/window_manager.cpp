@@ -205,14 +205,22 @@ std::optional<std::uint8_t> xEventKind(const QByteArray& eventType, void* messag
 
 } // namespace
 
+#if PLUHAR_XCB
+namespace {
+// Whether the X window manager is weston's, asked once.
+bool underWeston() {
+    static const bool weston = [] {
+        const XServer* x = XServer::Get();
+        return x && xWindowManagerName(*x) == "Weston WM";
+    }();
+    return weston;
+}
+} // namespace
+#endif
+
 traffic::RaisePolicy WindowManagerRaisePolicy() {
 #if PLUHAR_XCB
-    static const traffic::RaisePolicy policy = [] {
-        const XServer* x = XServer::Get();
-        return x && xWindowManagerName(*x) == "Weston WM" ? traffic::RaisePolicy::OnlyByMapping
-                                                          : traffic::RaisePolicy::OnRequest;
-    }();
-    return policy;
+    return underWeston() ? traffic::RaisePolicy::OnlyByMapping : traffic::RaisePolicy::OnRequest;
 #else
     return traffic::RaisePolicy::OnRequest;
 #endif
@@ -263,16 +271,30 @@ FrameCentring CentringFor(const std::optional<QMargins>& told) {
     if (told) {
         return FrameCentring::ByToldFrame;
     }
-    return WindowManagerFrames() ? FrameCentring::ByWindowManager : FrameCentring::ByAssumedFrame;
+#if PLUHAR_XCB
+    // Weston's window manager puts a window where it was made and reads no gravity.
+    if (WindowManagerFrames() && !underWeston()) {
+        return FrameCentring::ByWindowManager;
+    }
+#endif
+    return FrameCentring::ByAssumedFrame;
 }
 
 void MapWithHints(QWidget* window, const MappingHints& hints, const std::function<void()>& map) {
-    if (QWindow* handle = window->windowHandle()) {
-        handle->setTransientParent(hints.Owner ? hints.Owner->windowHandle() : nullptr);
+#if PLUHAR_XCB
+    // Weston's window manager places a transient window itself, wherever the program put it,
+    // and stacks the windows by their mapping alone: there the owner is not told.
+    const QWidget* told = underWeston() ? nullptr : hints.Owner;
+#else
+    const QWidget* told = hints.Owner;
+#endif
+    QWindow* handle = window->windowHandle();
+    if (handle && told) {
+        handle->setTransientParent(told->windowHandle());
     }
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
-    const xcb_window_t owner = hints.Owner ? hints.Owner->internalWinId() : 0;
+    const xcb_window_t owner = told ? told->internalWinId() : 0;
     if (!x || (!hints.CentreGravity && !owner)) {
         map();
         return;

@@ -43,8 +43,10 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window);
 //   without answering (kwin offers no      |                 | frame's centre would be, and the
 //   question; fluxbox leaves it open)      |                 | window manager keeps that centre
 //                                          |                 | for its frame's (centre gravity)
-//   no window manager; another platform,   | ByAssumedFrame  | inside the assumed frame, placed
-//   which frames as the toolkit says       |                 | by its corner
+//   weston's X window manager, which reads | ByAssumedFrame  | inside the assumed frame, placed
+//   no gravity; no window manager; another |                 | by its corner (a box opened by a
+//   platform, which frames as the toolkit  |                 | framed window: inside that
+//   says                                   |                 | window's frame, centred)
 //
 // With centre gravity (ICCCM win_gravity) the window manager centres whatever frame it draws,
 // with or without side borders, on the client area's centre as it maps the window: nothing is
@@ -58,7 +60,10 @@ struct MappingHints {
     // The window manager keeps the centre of the client area for the centre of its frame.
     bool CentreGravity = false;
     // The window to stand in front of (ICCCM WM_TRANSIENT_FOR): a window manager keeps a
-    // transient window above its owner, whichever of the two is raised or activated.
+    // transient window above its owner, whichever of the two is raised or activated. None
+    // leaves the window as the toolkit has it. Not told to weston's window manager, which
+    // places a transient window itself, wherever the program put it, and keeps the stacking of
+    // the mapping alone (WindowManagerRaisePolicy).
     const QWidget* Owner = nullptr;
 };
 // Maps the hidden `window` by `map` (the toolkit's own showing) with `hints`, where they say

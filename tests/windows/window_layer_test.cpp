@@ -100,6 +100,48 @@ private slots:
         QVERIFY2(box.first, qPrintable(box.second));
     }
 
+    // The pupil activates the list through the taskbar or the window switcher while the title
+    // screen stands: the title screen never stands below the list on the X server, not even
+    // for a moment, takes the activation back, and once its time is up the list is the
+    // program's window as ever.
+    void theTitleScreenStaysInFrontOfTheListActivatedFromOutside() {
+        if (!WindowManagerRuns()) {
+            QSKIP("only a window manager activates a window from outside the program");
+        }
+        ProgramRun run;
+        QVERIFY(AwaitFrame(Form3));
+        AWAIT_VERIFY(Form3->isActiveWindow() && !Form::RequestsPending());
+        int listEntered = 0;
+        QObject::connect(Form2, &Form::Activated, Form2, [&listEntered] { ++listEntered; });
+        int looks = 0;
+        QString below;
+        const auto look = [&] {
+            ++looks;
+            const std::optional<bool> above = StandsAbove(Form3, Form2);
+            if (above != true && below.isEmpty()) {
+                below = QStringLiteral("look %1: the title screen %2")
+                            .arg(looks)
+                            .arg(above ? QStringLiteral("below the list")
+                                       : QStringLiteral("not on the X server"));
+            }
+        };
+        ActivateFromOutside(Form2);
+        const bool takenBack = Await([&] {
+            look();
+            return listEntered > 0 && Form3->isActiveWindow() && !Form::RequestsPending();
+        });
+        // And once the window system has told all it had to of the title screen's return.
+        QVERIFY(SettleWindowSystem());
+        look();
+        QVERIFY2(below.isEmpty(), qPrintable(below));
+        QVERIFY2(takenBack,
+                 qPrintable(QStringLiteral("the list entered %1 times").arg(listEntered)));
+        QVERIFY2(Form3->Timer1->isActive(), "the title screen's time was up before the test was");
+        run.EndSplash();
+        AWAIT_VERIFY(Form2->isActiveWindow());
+        QVERIFY(!Form3->isVisible());
+    }
+
     // During the splash period the title screen and the list are two windows on the screen:
     // only the list has a taskbar entry and a place in the window switcher.
     void theTitleScreenSkipsTheTaskbar() {

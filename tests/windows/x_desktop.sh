@@ -5,8 +5,8 @@
 # bus and the accessibility bus for a screen reader; then runs COMMAND there on Qt's X platform
 # for at most DESKTOP_SECONDS (150 unless given), on a screen of DESKTOP_SCREEN pixels (1280x1024
 # unless given). The window manager is openbox, or the one DESKTOP_WINDOW_MANAGER names: kwin
-# (KDE's, with a session bus of its own and without compositing) or fluxbox; each is awaited
-# until it manages the screen. Every X test of the suite runs on one of these: the X server picks a display of
+# (KDE's, with a session bus of its own and without compositing), xfwm4 or fluxbox; each is
+# awaited until it manages the screen. Every X test of the suite runs on one of these: the X server picks a display of
 # its own, so tests that run at the same time never share one. Every process started here is
 # ended on the way out, whatever happens; a program that COMMAND starts in a process group of its
 # own is ended too when COMMAND writes its id to $DESKTOP_DIR/program.pid.
@@ -78,11 +78,20 @@ start Xvfb -displayfd 5 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tc
 await "X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 
+# A session bus of the desktop's own, started once.
+session_bus_address=
+session_bus() {
+    if [[ -z $session_bus_address ]]; then
+        start dbus-daemon --session --nofork --print-address=5 5>"$work/bus"
+        await "session bus" test -s "$work/bus"
+        DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+        session_bus_address=$DBUS_SESSION_BUS_ADDRESS
+        export DBUS_SESSION_BUS_ADDRESS
+    fi
+}
+
 if $accessibility; then
-    start dbus-daemon --session --nofork --print-address=5 5>"$work/bus"
-    await "session bus" test -s "$work/bus"
-    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-    export DBUS_SESSION_BUS_ADDRESS
+    session_bus
 
     start "${ATSPI_BUS_LAUNCHER:-/usr/libexec/at-spi-bus-launcher}" --launch-immediately
     # Asked for by name only once the launcher holds it: asking earlier would have the session
@@ -118,15 +127,18 @@ if $window_manager; then
         # kwin asks for its shortcuts over a session bus, on X and with no Plasma session around
         # it; drawing without compositing spares the tests a software OpenGL. It puts up its
         # check window once it has taken the screen's windows in.
-        if ! $accessibility; then
-            start dbus-daemon --session --nofork --print-address=5 5>"$work/bus"
-            await "session bus" test -s "$work/bus"
-            DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-            export DBUS_SESSION_BUS_ADDRESS
-        fi
+        session_bus
         start env -u KDE_FULL_SESSION -u WAYLAND_DISPLAY KWIN_COMPOSE=N kwin_x11 --replace \
             >"$work/window-manager.log" 2>&1
         await "window manager" names_itself KWin
+        ;;
+    xfwm4)
+        # Xfce's, without its compositor; it reads its settings from Xfce's settings service,
+        # which the session bus starts, and asks for no accessibility bus.
+        session_bus
+        start env NO_AT_BRIDGE=1 xfwm4 --compositor=off --sm-client-disable \
+            >"$work/window-manager.log" 2>&1
+        await "window manager" names_itself Xfwm4
         ;;
     fluxbox)
         # fluxbox keeps its settings in the home folder: a fresh one, the defaults.
