@@ -402,7 +402,10 @@ struct FirstExposures::Filter final : QAbstractNativeEventFilter {
         const xcb_window_t exposed = static_cast<const xcb_expose_event_t*>(message)->window;
         const QWidget* window = QWidget::find(exposed);
         if (window && window->isWindow() && !Frames.contains(exposed)) {
-            if (const std::optional<QRect> frame = FrameOnTheXServer(window)) {
+            // A frame too small to show the window whole (kwin maps its frame before it sizes
+            // it) shows nothing of it yet; the window's next exposure comes as the frame grows.
+            const std::optional<QRect> frame = FrameOnTheXServer(window);
+            if (frame && frame->width() >= window->width() && frame->height() >= window->height()) {
                 Frames.emplace(exposed, *frame);
             }
         }

@@ -93,9 +93,9 @@ std::optional<QRect> FrameOnTheXServer(const QWidget* window);
 // the root's children; nothing off X or where either is not on the X server.
 std::optional<bool> StandsAbove(const QWidget* upper, const QWidget* lower);
 
-// Where each top-level window's frame stood on the X server when the window was first exposed,
-// that is when the pupil first saw it, from its making on: a window moved after that has jumped
-// on the screen. Off X it records nothing.
+// Where each top-level window's frame stood on the X server when the window was first exposed
+// in a frame that holds it whole, that is when the pupil first saw it, from its making on: a
+// window moved after that has jumped on the screen. Off X it records nothing.
 class FirstExposures {
 public:
     FirstExposures();

@@ -40,6 +40,14 @@ cleanup() {
     if [[ -s $work/program.pid ]]; then
         groups+=("$(cat "$work/program.pid")")
     fi
+    # fluxbox hangs in its handler of the request to end when that comes while it is busy (the
+    # program's windows just gone): it is asked once it waits for events again, a second at most.
+    if [[ -n ${asked_when_idle:-} ]]; then
+        for _ in $(seq 20); do
+            [[ $(cat "/proc/$asked_when_idle/wchan" 2>/dev/null) == do_select ]] && break
+            sleep 0.05
+        done
+    fi
     # Asked politely, each has five seconds to end before it is killed.
     for group in "${groups[@]}"; do
         kill -TERM -- "-$group" 2>/dev/null || true
@@ -62,7 +70,8 @@ start() {
     groups+=("$!")
 }
 
-# Waits up to ten seconds for a command to succeed.
+# Waits up to ten seconds for a command to succeed; on the way out, says what a window manager
+# that did not come said of itself.
 await() {
     local what=$1
     shift
@@ -71,10 +80,15 @@ await() {
         sleep 0.1
     done
     echo "x_desktop: no $what" >&2
+    if [[ -s $work/window-manager.log ]]; then
+        tail -20 "$work/window-manager.log" >&2
+    fi
     exit 1
 }
 
-start Xvfb -displayfd 5 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp 5>"$work/display" 2>/dev/null
+# Without a reset when its last client leaves: the tools that ask whether a window manager has
+# come are clients too, and a window manager that connects while the server resets finds none.
+start Xvfb -noreset -displayfd 5 -screen 0 "${DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp 5>"$work/display" 2>/dev/null
 await "X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 
@@ -143,6 +157,7 @@ if $window_manager; then
     fluxbox)
         # fluxbox keeps its settings in the home folder: a fresh one, the defaults.
         start env HOME="$work" fluxbox >"$work/window-manager.log" 2>&1
+        asked_when_idle=${groups[-1]}
         await "window manager" names_itself Fluxbox
         ;;
     *)
