@@ -307,30 +307,56 @@ void Form::MapAtPlace() {
     // A form hidden maximised comes back at its normal place, unmaximised: the windows offer
     // no maximising, and their content does not follow a larger size.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    // A later showing puts the frame back as the window system has told it.
+    FrameCentring centring = FrameCentring::ByToldFrame;
     if (LastPlace) {
         // The frame goes back where it was. The client area's own place is given: the toolkit
         // may still count with the frame a maximised window had.
         PlacedFrame = LastPlace->Frame;
         PlaceClient(PlaceWithin(LastPlace->Place.size(), PlacedFrame, LastPlace->Place.topLeft(),
                                 available));
-    } else if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
-        PlacedFrame = *told;
-        // The client area's own place: the toolkit may not have heard of the frame yet.
-        PlaceClient(FirstPlacement(size(), PlacedFrame, available, desktopGeometry(),
-                                   ScrollBarRoom(Scroll)));
     } else {
-        PlacedFrame = FrameAllowance::Margins();
+        const std::optional<QMargins> told = FrameBeforeMapping(this);
+        centring = CentringFor(told);
+        PlacedFrame = told.value_or(FrameAllowance::Margins());
         const Placement place = FirstPlacement(size(), PlacedFrame, available, desktopGeometry(),
                                                ScrollBarRoom(Scroll));
-        // The frame's place, given before the native window exists: the window manager puts
-        // its frame there, whatever it is.
-        resize(place.Client);
-        move(place.FrameTopLeft);
+        switch (centring) {
+        case FrameCentring::ByToldFrame:
+            // The client area's own place: the toolkit may not have heard of the frame yet.
+            PlaceClient(place);
+            break;
+        case FrameCentring::ByWindowManager:
+            // The client area where the assumed frame centres it: the window manager centres
+            // its own frame on it, and says where the client area stands then.
+            setGeometry(ClientCentredIn(
+                QRect(place.FrameTopLeft, place.Client.grownBy(PlacedFrame)), place.Client));
+            NormalPlace = Standing{QRect(place.FrameTopLeft, place.Client), PlacedFrame};
+            break;
+        case FrameCentring::ByAssumedFrame:
+            // The frame's place, given before the native window exists: the platform puts its
+            // frame there, whatever it is.
+            resize(place.Client);
+            move(place.FrameTopLeft);
+            break;
+        }
     }
     if (Taskbar == TaskbarEntry::None) {
         KeepOffTaskbar(this);
     }
-    SetShown(true);
+    MapWith(centring == FrameCentring::ByWindowManager);
+}
+
+void Form::KeepInFrontOf(Form* owner) {
+    Owner = owner;
+    // The toolkit's own transient parent, where the last mapping gave one, goes with it.
+    if (!owner && windowHandle()) {
+        windowHandle()->setTransientParent(nullptr);
+    }
+}
+
+void Form::MapWith(bool centreGravity) {
+    MapWithHints(this, {centreGravity, Owner}, [this] { SetShown(true); });
 }
 
 void Form::PlaceClient(const Placement& place) {
@@ -348,7 +374,7 @@ void Form::MapAnew() {
         KeepOffTaskbar(this);
     }
     move(place);
-    SetShown(true);
+    MapWith(false);
 }
 
 void Form::RequestFront() {

@@ -7,6 +7,7 @@
 
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -47,8 +48,11 @@ struct FrameAllowance {
 // Its content is a client area of fixed size inside a frameless scroll area: controls keep their
 // places when the window is resized, and scroll bars appear when it is made smaller.
 //
-// Placement: the first showing centres the frame on the desktop: the frame the window manager
-// says it will draw, asked before the window is mapped, or FrameAllowance where it says none.
+// Placement: the first showing centres the frame on the desktop as FrameCentring says
+// (window_manager.h): by the frame the window manager says it will draw, asked before the
+// window is mapped; by the window manager itself, told to keep the client area's centre, where
+// it frames the window without saying how; or by FrameAllowance where nothing frames it but the
+// platform.
 // Every later showing puts the frame back where it was when the form was last hidden; a form
 // hidden maximised comes back unmaximised at its normal place. In every case the frame stays
 // within the screens' available area, and a window larger than that area is made as large as
@@ -135,6 +139,10 @@ public:
     // of the later request follows tells them apart, unless the pupil's press came with it.
     static constexpr int SettleMs = 150;
 
+    // While `owner` is set, the form is mapped as a transient window of `owner`'s: the window
+    // system keeps it in front of `owner` by itself, whichever of the two is activated.
+    void KeepInFrontOf(Form* owner);
+
     // Takes over the frame the window manager has reported for the form's window, where the
     // toolkit has not passed it on to the form yet.
     void TakeOverFrame();
@@ -161,6 +169,8 @@ private:
     // Puts the client area at `place` inside PlacedFrame, as the form's normal place.
     void PlaceClient(const Placement& place);
     void MapAnew();
+    // The toolkit's own showing, with the window manager told what MapWithHints tells it.
+    void MapWith(bool centreGravity);
     void RequestFront();
     void Unmap();
     void RunActivate();
@@ -178,6 +188,7 @@ private:
     bool InsideLayer = false;     // the layer itself shows or hides the form
     bool TakingOverFrame = false; // the widget is told the frame it has, not moved
     QMargins PlacedFrame;
+    QPointer<Form> Owner;
     // A form's place: its frame's top-left corner and its client size, and the frame.
     struct Standing {
         QRect Place;

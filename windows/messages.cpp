@@ -66,12 +66,26 @@ public:
         destroy();
         setAttribute(Qt::WA_DontShowOnScreen, false);
         Placed = true;
-        if (FrameAssumed) {
+        if (CentredByWindowManager) {
+            // Its client area where the frame expected would centre it: the window manager
+            // centres its own frame there, whatever it is.
+            setGeometry(ClientCentredIn(place.marginsAdded(Frame), place.size()));
+        } else if (FrameAssumed) {
             // By its frame's corner: the window manager puts its frame there, whatever it is.
             resize(place.size());
             move(place.topLeft() - QPoint(Frame.left(), Frame.top()));
         } else {
             setGeometry(place);
+        }
+    }
+
+    // The showing that maps the box tells the window manager how it centres it.
+    void setVisible(bool visible) override {
+        if (visible && Placed && !isVisible()) {
+            MapWithHints(this, {CentredByWindowManager, nullptr},
+                         [this] { QMessageBox::setVisible(true); });
+        } else {
+            QMessageBox::setVisible(visible);
         }
     }
 
@@ -92,11 +106,14 @@ protected:
         }
         // A box's frame may differ from its window's (a box of fixed size has no handle to
         // resize it by); where the window manager tells it now that the box's size is fixed,
-        // the box is centred by its own.
-        if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
+        // the box is centred by its own, and where it frames the box without telling, it
+        // centres the frame itself.
+        const std::optional<QMargins> told = FrameBeforeMapping(this);
+        if (told) {
             Frame = *told;
             FrameAssumed = false;
         }
+        CentredByWindowManager = CentringFor(told) == FrameCentring::ByWindowManager;
         Centre();
     }
 
@@ -177,8 +194,9 @@ private:
     qsizetype Last;
     qsizetype Kept;
     QMargins Frame;
-    bool FrameAssumed;   // no window system has told the frame: it is FrameAllowance
-    bool Placed = false; // laid out and centred, its window to be made in its place
+    bool FrameAssumed; // no window system has told the frame: it is FrameAllowance
+    bool CentredByWindowManager = false; // it frames the box without telling the frame before
+    bool Placed = false;                 // laid out and centred, its window to be made in its place
 };
 
 // A box is framed as the window that opened it is; that window is on the screen, so the window

@@ -57,6 +57,11 @@ Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, c
     return PlaceWithin(shown, frame, CentredPosition(shown.grownBy(frame), desktop), available);
 }
 
+QRect ClientCentredIn(const QRect& frame, QSize client) {
+    return {frame.left() + (frame.width() - client.width()) / 2,
+            frame.top() + (frame.height() - client.height()) / 2, client.width(), client.height()};
+}
+
 namespace traffic {
 
 void Traffic::Register(FormId form) {

@@ -39,6 +39,11 @@ Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& 
 Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, const QRect& desktop,
                          QSize scrollBars);
 
+// The client area of `client` size whose centre is the centre of `frame`, a frame's place (by
+// integer halving): a window manager that keeps the client area's centre for its frame's (ICCCM
+// centre gravity) centres a frame of any size where `frame` stands centred.
+QRect ClientCentredIn(const QRect& frame, QSize client);
+
 namespace traffic {
 
 // A form, as the traffic state knows it: by identity only.

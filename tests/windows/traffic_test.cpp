@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 using namespace pluhar;
@@ -183,6 +184,31 @@ INSTANTIATE_TEST_SUITE_P(
                     BarsCase{"too narrow, no room below", {598, 540}, {true, true}},
                     BarsCase{"too small", {300, 200}, {true, true}}),
     caseName<BarsCase>);
+
+// A window manager that keeps the client area's centre for its frame's centres whatever frame
+// it draws where the assumed frame would stand centred: kwin's without side borders, fluxbox's
+// thin one, openbox's, none, and a frame larger than the assumed one.
+TEST(ClientCentredIn, AnyFrameAroundItsCentreStandsCentred) {
+    for (const QMargins real : {QMargins(0, 41, 0, 0), QMargins(1, 20, 1, 4), Openbox, QMargins(),
+                                QMargins(12, 40, 12, 12)}) {
+        for (const QSize client : {QSize(683, 531), QSize(684, 524), QSize(251, 84)}) {
+            const Placement place = FirstPlacement(client, Assumed, Large, Large, ScrollBars);
+            const QRect given =
+                ClientCentredIn(QRect(place.FrameTopLeft, client.grownBy(Assumed)), client);
+            EXPECT_EQ(given.size(), client);
+            // Twice the centres, so that the halves are whole: the frame drawn has the client
+            // area's centre.
+            const QSize outer = client.grownBy(real);
+            const int frameLeft2 = given.left() * 2 + client.width() - outer.width();
+            const int frameTop2 = given.top() * 2 + client.height() - outer.height();
+            // Where a frame of that size stands centred, by integer halving, twice.
+            const QPoint centred = CentredPosition(outer, Large) * 2;
+            EXPECT_LE(std::abs(frameLeft2 - centred.x()), 2)
+                << real.left() << " " << client.width();
+            EXPECT_LE(std::abs(frameTop2 - centred.y()), 2) << real.top() << " " << client.height();
+        }
+    }
+}
 
 // Three forms, as the program's list, title screen and a task window.
 struct Forms {
