@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if PLUHAR_XCB
 #include <QAbstractNativeEventFilter>
@@ -82,6 +83,22 @@ public:
                        reinterpret_cast<const char*>(&event));
         xcb_flush(Connection);
         return Await([this, asked] { return Answered >= asked; });
+    }
+
+    // Asks the window manager to activate `window` as a taskbar or a window switcher does
+    // (_NET_ACTIVE_WINDOW from a pager, at the current time).
+    void AskActive(xcb_window_t window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = InternAtom("_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // from a pager
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(Connection, 0, Root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(Connection);
     }
 
     // Sends the window manager a _NET_WM_STATE message about `window`, on one state or two.
@@ -248,6 +265,16 @@ void AskFullScreen(QWidget* window, bool fullScreen) {
 #endif
 }
 
+void ActivateFromOutside(QWidget* window) {
+#if PLUHAR_XCB
+    if (XEcho* echo = xEcho()) {
+        echo->AskActive(static_cast<xcb_window_t>(window->winId()));
+    }
+#else
+    Q_UNUSED(window);
+#endif
+}
+
 bool TopmostAt(const QWidget* window, QPoint global) {
 #if PLUHAR_XCB
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -273,6 +300,146 @@ bool TopmostAt(const QWidget* window, QPoint global) {
     }
 #endif
     return window->isVisible() && window->frameGeometry().contains(global);
+}
+
+#if PLUHAR_XCB
+namespace {
+
+// The root's child that holds the X window `window` (its window manager's frame, or the window
+// itself where none frames it), with the root's children bottom first; nothing where the X
+// server knows no such window.
+struct Holding {
+    xcb_window_t Holder = XCB_WINDOW_NONE;
+    std::vector<xcb_window_t> Stacking;
+};
+std::optional<Holding> holderOf(xcb_connection_t* connection, xcb_window_t window) {
+    for (xcb_window_t child = window;;) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, child), nullptr);
+        if (!tree) {
+            return std::nullopt;
+        }
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root) {
+            xcb_query_tree_reply_t* top =
+                xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+            if (!top) {
+                return std::nullopt;
+            }
+            const xcb_window_t* children = xcb_query_tree_children(top);
+            Holding holding{child, std::vector<xcb_window_t>(
+                                       children, children + xcb_query_tree_children_length(top))};
+            std::free(top);
+            return holding;
+        }
+        child = parent;
+    }
+}
+
+xcb_connection_t* xConnection() {
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+#endif
+
+std::optional<QRect> FrameOnTheXServer(const QWidget* window) {
+#if PLUHAR_XCB
+    xcb_connection_t* connection = xConnection();
+    const auto id = static_cast<xcb_window_t>(window->internalWinId());
+    const std::optional<Holding> holding =
+        connection && id ? holderOf(connection, id) : std::nullopt;
+    if (!holding || holding->Holder == id) {
+        return std::nullopt;
+    }
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, holding->Holder), nullptr);
+    if (!geometry) {
+        return std::nullopt;
+    }
+    // The frame's border, if it has one, is the frame's too.
+    const int border = geometry->border_width;
+    const QRect frame(geometry->x, geometry->y, geometry->width + 2 * border,
+                      geometry->height + 2 * border);
+    std::free(geometry);
+    return frame;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+std::optional<bool> StandsAbove(const QWidget* upper, const QWidget* lower) {
+#if PLUHAR_XCB
+    xcb_connection_t* connection = xConnection();
+    const auto upperId = static_cast<xcb_window_t>(upper->internalWinId());
+    const auto lowerId = static_cast<xcb_window_t>(lower->internalWinId());
+    if (!connection || !upperId || !lowerId) {
+        return std::nullopt;
+    }
+    const std::optional<Holding> up = holderOf(connection, upperId);
+    const std::optional<Holding> low = holderOf(connection, lowerId);
+    if (!up || !low) {
+        return std::nullopt;
+    }
+    // Both from one answer of the X server's, the later one's.
+    const std::vector<xcb_window_t>& order = low->Stacking;
+    const auto upperAt = std::find(order.begin(), order.end(), up->Holder);
+    const auto lowerAt = std::find(order.begin(), order.end(), low->Holder);
+    if (upperAt == order.end() || lowerAt == order.end()) {
+        return std::nullopt;
+    }
+    return upperAt > lowerAt;
+#else
+    Q_UNUSED(upper);
+    Q_UNUSED(lower);
+    return std::nullopt;
+#endif
+}
+
+#if PLUHAR_XCB
+struct FirstExposures::Filter final : QAbstractNativeEventFilter {
+    Filter() { qApp->installNativeEventFilter(this); }
+    ~Filter() override { qApp->removeNativeEventFilter(this); }
+    Filter(const Filter&) = delete;
+    Filter& operator=(const Filter&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t" ||
+            (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) !=
+                XCB_EXPOSE) {
+            return false;
+        }
+        const xcb_window_t exposed = static_cast<const xcb_expose_event_t*>(message)->window;
+        const QWidget* window = QWidget::find(exposed);
+        if (window && window->isWindow() && !Frames.contains(exposed)) {
+            // A frame too small to show the window whole (kwin maps its frame before it sizes
+            // it) shows nothing of it yet; the window's next exposure comes as the frame grows.
+            const std::optional<QRect> frame = FrameOnTheXServer(window);
+            if (frame && frame->width() >= window->width() && frame->height() >= window->height()) {
+                Frames.emplace(exposed, *frame);
+            }
+        }
+        return false;
+    }
+
+    std::map<WId, QRect> Frames;
+};
+#else
+struct FirstExposures::Filter {
+    std::map<WId, QRect> Frames;
+};
+#endif
+
+FirstExposures::FirstExposures() : Watching(std::make_unique<Filter>()) {}
+FirstExposures::~FirstExposures() = default;
+
+std::optional<QRect> FirstExposures::Of(const QWidget* window) const {
+    const auto found = Watching->Frames.find(window->internalWinId());
+    return found == Watching->Frames.end() ? std::nullopt : std::optional(found->second);
 }
 
 bool WindowManagerRuns() {

@@ -79,10 +79,38 @@ void AskMaximised(QWidget* window, bool maximised);
 // As AskMaximised, for the window manager's full screen.
 void AskFullScreen(QWidget* window, bool fullScreen);
 
+// The window manager's activation of `window`, asked from outside the program as a taskbar or
+// the window switcher asks it (a _NET_ACTIVE_WINDOW message from a pager); nothing off X.
+void ActivateFromOutside(QWidget* window);
+
 // Whether a press at the screen point `global` would go to `window`: on X, whether the X
 // server has the window itself on top there, which it may not have yet while a window manager
 // draws its frame coming back from its icon.
 bool TopmostAt(const QWidget* window, QPoint global);
+
+// The frame that holds `window` as the X server has it now (the window manager's window among
+// the root's children), in root coordinates; nothing off X or where nothing frames the window.
+std::optional<QRect> FrameOnTheXServer(const QWidget* window);
+// Whether the X server stacks `upper`, with whatever frames it, above `lower`, in one look at
+// the root's children; nothing off X or where either is not on the X server.
+std::optional<bool> StandsAbove(const QWidget* upper, const QWidget* lower);
+
+// Where each top-level window's frame stood on the X server when the window was first exposed
+// in a frame that holds it whole, that is when the pupil first saw it, from its making on: a
+// window moved after that has jumped on the screen. Off X it records nothing.
+class FirstExposures {
+public:
+    FirstExposures();
+    ~FirstExposures();
+    FirstExposures(const FirstExposures&) = delete;
+    FirstExposures& operator=(const FirstExposures&) = delete;
+    // The frame at the window's first exposure, if it has been exposed framed.
+    std::optional<QRect> Of(const QWidget* window) const;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> Watching;
+};
 
 // Whether the tests run under a window manager that tells the frames it draws, some time after
 // the windows are shown: as the program itself asks (WindowManagerTellsFrames).

@@ -276,13 +276,29 @@ void Form::MapAtPlace() {
     // no maximising, and their content does not follow a larger size.
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     const Standing given = Where.Map(
-        size(), ScrollBarRoom(Scroll), [this] { return FrameBeforeMapping(this); },
+        size(), ScrollBarRoom(Scroll),
+        [this] {
+            const std::optional<QMargins> told = FrameBeforeMapping(this);
+            return FrameTold{told, CentringFor(told)};
+        },
         availableGeometry(), desktopGeometry(), Clock::now());
     GivePlace(this, given);
     if (Taskbar == TaskbarEntry::None) {
         KeepOffTaskbar(this);
     }
-    SetShown(true);
+    MapWith(given.By == FrameCentring::ByWindowManager);
+}
+
+void Form::KeepInFrontOf(Form* owner) {
+    Owner = owner;
+    // The toolkit's own transient parent, where the last mapping gave one, goes with it.
+    if (!owner && windowHandle()) {
+        windowHandle()->setTransientParent(nullptr);
+    }
+}
+
+void Form::MapWith(bool centreGravity) {
+    MapWithHints(this, {centreGravity, Owner}, [this] { SetShown(true); });
 }
 
 void Form::MapAnew() {
@@ -292,7 +308,7 @@ void Form::MapAnew() {
         KeepOffTaskbar(this);
     }
     move(place);
-    SetShown(true);
+    MapWith(false);
 }
 
 void Form::RequestFront() {
@@ -397,7 +413,7 @@ void Form::NotePlace(bool reported) {
 }
 
 void GivePlace(QWidget* window, const Standing& place) {
-    if (place.ByFrameCorner) {
+    if (place.By == FrameCentring::ByAssumedFrame) {
         window->resize(place.Place.Client);
         window->move(place.Place.FrameTopLeft);
     } else {

@@ -5,6 +5,7 @@
 
 #include "traffic.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -29,28 +30,30 @@ enum class TaskbarEntry { Own, None };
 //
 // Placement goes through one state for each window, a form's or a message box's (Placing):
 //
-//   input                               | transition
-//   ------------------------------------+---------------------------------------------------------
-//   form mapped, hidden before          | back where it stood when hidden, by its client area
-//   form mapped first                   | frame centred on the desktop (CentredPosition): by the
-//                                       | frame told before mapping and the client area, or by
-//                                       | FrameAllowance and the frame's corner where none is told
-//   the program moves or resizes the    | the place is normal, and asked for until the window
-//   system shown form (or maps it by its       | reports it or PlaceAnswerBound passes: its reports
-//   before client area)                        | that are left alone; after it, the form is looked
-//   at once
-//                                       | the events that came with the report are through
-//   form looked at, held normal         | the place is normal
-//   form unmapped                       | it stood where it stands; held maximised or full screen,
-//                                       | at its normal place
-//   box made, or told its frame         | the frame of the window that opened it, or the one told
-//   box placed before it shows          | frame centred on its screen (CentredIn), by the frame's
-//                                       | corner where no frame is told
-//   shown box resized, or moved with a  | frame centred on its screen anew, by the frame drawn
-//   frame drawn other than its own      |
+//   input                             | transition
+//   ----------------------------------+-------------------------------------------------------
+//   form mapped, hidden before        | back where it stood when hidden, by its client area
+//   form mapped first, frame told     | frame centred on the desktop (CentredPosition) by the
+//   before mapping                    | frame told, by its client area
+//   form mapped first, no frame told, | centred by FrameAllowance, its client area given where
+//   window manager centres by gravity | that frame's centre is, with centre gravity
+//   form mapped first, no frame told  | centred by FrameAllowance, by the frame's corner
+//   the program moves or resizes the  | the place is normal, and asked for until the window
+//   shown form, or maps it by its     | system reports it there or PlaceAnswerBound passes:
+//   client area inside a told frame   | its reports before that are left alone
+//   window system reports the form    | looked at once the events that came with it are through
+//   form looked at, held normal       | the place is normal
+//   form unmapped                     | it stood where it stands; held maximised or full
+//                                     | screen, at its normal place
+//   box made, or told its frame       | the frame of the window that opened it, or the one told;
+//                                     | none told: centred by the window manager, where it does
+//   box placed before it shows        | frame centred on its screen (CentredIn), given as above
+//   shown box resized, or moved with  | frame centred on its screen anew, by the frame drawn,
+//   a frame other than its own        | by its client area
 //
-// A form's place is kept within the screens' available area (PlaceWithin): a window larger than
-// that area is made as large as the area (its client area then scrolls).
+// How each window system centres (CentringFor) is a policy of the window manager's. A form's
+// place is kept within the screens' available area (PlaceWithin): a window larger than that area
+// is made as large as the area (its client area then scrolls).
 //
 // All traffic between the forms, their message boxes included, goes through one state
 // (traffic::Traffic): the visible forms front first, the last focused form, whether the program
@@ -129,6 +132,10 @@ public:
     // they are settled or forgotten, a report may yet be judged an echo.
     static bool RequestsPending();
 
+    // While `owner` is set, the form is mapped as a transient window of `owner`'s: the window
+    // system keeps it in front of `owner` by itself, whichever of the two is activated.
+    void KeepInFrontOf(Form* owner);
+
     // Takes over the frame the window manager has reported for the form's window, where the
     // toolkit has not passed it on to the form yet.
     void TakeOverFrame();
@@ -153,6 +160,8 @@ private:
     // The platform's side of the traffic's steps.
     void MapAtPlace();
     void MapAnew();
+    // The toolkit's own showing, with the window manager told what MapWithHints tells it.
+    void MapWith(bool centreGravity);
     void RequestFront();
     void Unmap();
     void RunActivate();
@@ -173,6 +182,7 @@ private:
     bool InsideLayer = false;     // the layer itself shows or hides the form
     bool TakingOverFrame = false; // the widget is told the frame it has, not moved
     Placing Where;
+    QPointer<Form> Owner;
 };
 
 // Gives the window system the place of the hidden `window`.

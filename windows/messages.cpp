@@ -68,6 +68,16 @@ public:
         GivePlace(this, place);
     }
 
+    // The showing that maps the box tells the window manager how it centres it.
+    void setVisible(bool visible) override {
+        if (visible && Placed && !isVisible()) {
+            MapWithHints(this, {Where.Centring() == FrameCentring::ByWindowManager, nullptr},
+                         [this] { QMessageBox::setVisible(true); });
+        } else {
+            QMessageBox::setVisible(visible);
+        }
+    }
+
 protected:
     void showEvent(QShowEvent* event) override {
         // Sized and placed by the toolkit first, so that the box is on the screen it opens on.
@@ -85,10 +95,10 @@ protected:
         }
         // A box's frame may differ from its window's (a box of fixed size has no handle to
         // resize it by); where the window manager tells it now that the box's size is fixed,
-        // the box is centred by its own.
-        if (const std::optional<QMargins> told = FrameBeforeMapping(this)) {
-            Where.Told(*told);
-        }
+        // the box is centred by its own, and where it frames the box without telling, it
+        // centres the frame itself.
+        const std::optional<QMargins> told = FrameBeforeMapping(this);
+        Where.Told({told, CentringFor(told)});
         Centre();
     }
 

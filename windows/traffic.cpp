@@ -61,28 +61,36 @@ Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, c
     return PlaceWithin(shown, frame, CentredPosition(shown.grownBy(frame), desktop), available);
 }
 
-Placing::Placing(std::optional<QMargins> told)
-    : Framed(told.value_or(FrameAllowance::Margins())), Assumed(!told) {}
+QRect ClientCentredIn(const QRect& frame, QSize client) {
+    return {frame.left() + (frame.width() - client.width()) / 2,
+            frame.top() + (frame.height() - client.height()) / 2, client.width(), client.height()};
+}
 
-Standing Placing::Map(QSize client, QSize scrollBars,
-                      const std::function<std::optional<QMargins>()>& told, const QRect& available,
-                      const QRect& desktop, Clock::time_point now) {
+Placing::Placing(std::optional<QMargins> told)
+    : Framed(told.value_or(FrameAllowance::Margins())),
+      By(told ? FrameCentring::ByToldFrame : FrameCentring::ByAssumedFrame) {}
+
+Standing Placing::Map(QSize client, QSize scrollBars, const std::function<FrameTold()>& ask,
+                      const QRect& available, const QRect& desktop, Clock::time_point now) {
     Standing given;
     if (Last) {
         // The frame goes back where it was, by the client area's own place: the toolkit may
         // still count with the frame a maximised window had.
         given = {PlaceWithin(Last->Place.Client, Last->Frame, Last->Place.FrameTopLeft, available),
                  Last->Frame};
-    } else if (const std::optional<QMargins> frame = told()) {
-        // By the client area's own place: the toolkit may not have heard of the frame yet.
-        given = {FirstPlacement(client, *frame, available, desktop, scrollBars), *frame};
     } else {
-        const QMargins assumed = FrameAllowance::Margins();
-        given = {FirstPlacement(client, assumed, available, desktop, scrollBars), assumed, true};
+        // By the client area's own place where the frame is told: the toolkit may not have
+        // heard of the frame yet.
+        const FrameTold told = ask();
+        const QMargins frame = told.Frame.value_or(FrameAllowance::Margins());
+        given = {FirstPlacement(client, frame, available, desktop, scrollBars), frame,
+                 told.Centring};
     }
     Framed = given.Frame;
-    if (!given.ByFrameCorner) {
+    if (given.By != FrameCentring::ByAssumedFrame) {
         Normal = Standing{given.Place, Framed};
+    }
+    if (given.By == FrameCentring::ByToldFrame) {
         Asked = {{given.Client(), now + PlaceAnswerBound}};
     }
     return given;
@@ -125,20 +133,27 @@ void Placing::Unmapped(const Standing& now, Held held) {
     Asked.reset();
 }
 
-void Placing::Told(QMargins frame) {
-    Framed = frame;
-    Assumed = false;
+void Placing::Told(const FrameTold& told) {
+    if (told.Frame) {
+        Framed = *told.Frame;
+        By = FrameCentring::ByToldFrame;
+    } else if (told.Centring == FrameCentring::ByWindowManager) {
+        By = told.Centring;
+    }
 }
 
 Standing Placing::Centred(QSize client, const QRect& screen) const {
-    return {{CentredIn(client.grownBy(Framed), screen), client}, Framed, Assumed};
+    return {{CentredIn(client.grownBy(Framed), screen), client}, Framed, By};
 }
 
 std::optional<QRect> Placing::Recentred(const QRect& client, QMargins drawn, const QRect& screen) {
     if (!drawn.isNull()) {
         Framed = drawn;
     }
-    const QRect wanted = Centred(client.size(), screen).Client();
+    // The frame the window system has drawn is its own, however the box was given its place.
+    const QRect wanted =
+        Standing{{CentredIn(client.size().grownBy(Framed), screen), client.size()}, Framed}
+            .Client();
     return wanted == client ? std::nullopt : std::optional(wanted);
 }
 

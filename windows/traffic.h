@@ -73,14 +73,35 @@ Placement PlaceWithin(QSize client, QMargins frame, QPoint wanted, const QRect& 
 Placement FirstPlacement(QSize client, QMargins frame, const QRect& available, const QRect& desktop,
                          QSize scrollBars);
 
-// Where a window stands, or is to stand, inside its frame; given to the window system by its
-// client area, or by its frame's corner where the frame is assumed (the window manager puts its
-// frame there, whatever it is).
+// The client area of `client` size whose centre is the centre of `frame`, a frame's place (by
+// integer halving): a window manager that keeps the client area's centre for its frame's (ICCCM
+// centre gravity) centres a frame of any size where `frame` stands centred.
+QRect ClientCentredIn(const QRect& frame, QSize client);
+
+// How a window's place is given to the window system, by what it tells of the frame before the
+// window is mapped (which window system centres how: CentringFor in window_manager.h):
+enum class FrameCentring {
+    ByToldFrame,     // the client area, inside the frame told
+    ByWindowManager, // the client area centred where the assumed frame is, with centre gravity
+    ByAssumedFrame,  // the assumed frame's corner: the window system puts its frame there
+};
+
+// What the window system tells of a window's frame before it is mapped.
+struct FrameTold {
+    std::optional<QMargins> Frame;
+    FrameCentring Centring = FrameCentring::ByAssumedFrame;
+};
+
+// Where a window stands, or is to stand, inside its frame, and how that place is given.
 struct Standing {
     Placement Place;
     QMargins Frame;
-    bool ByFrameCorner = false;
+    FrameCentring By = FrameCentring::ByToldFrame;
     QRect Client() const {
+        if (By == FrameCentring::ByWindowManager) {
+            return ClientCentredIn(QRect(Place.FrameTopLeft, Place.Client.grownBy(Frame)),
+                                   Place.Client);
+        }
         return {Place.FrameTopLeft + QPoint(Frame.left(), Frame.top()), Place.Client};
     }
     bool operator==(const Standing&) const = default;
@@ -95,12 +116,12 @@ public:
     // `told`: the frame the window system is expected to draw; nothing where it is assumed.
     explicit Placing(std::optional<QMargins> told = std::nullopt);
     QMargins Frame() const { return Framed; }
+    FrameCentring Centring() const { return By; }
 
-    // A form's inputs; `told` asks the window manager for its frame, where the answer decides;
+    // A form's inputs; `ask` asks the window system for the frame, where the answer decides;
     // `scrollBars` as FirstPlacement has them.
-    Standing Map(QSize client, QSize scrollBars,
-                 const std::function<std::optional<QMargins>()>& told, const QRect& available,
-                 const QRect& desktop, Clock::time_point now);
+    Standing Map(QSize client, QSize scrollBars, const std::function<FrameTold()>& ask,
+                 const QRect& available, const QRect& desktop, Clock::time_point now);
     // Whether to look at the form again once the events that came with the report are through.
     bool Placed(bool shown, bool reported, const Standing& now, const QRect& client,
                 Clock::time_point at);
@@ -108,7 +129,7 @@ public:
     void Unmapped(const Standing& now, Held held);
 
     // A box's inputs.
-    void Told(QMargins frame);
+    void Told(const FrameTold& told);
     Standing Centred(QSize client, const QRect& screen) const;
     // Nothing where the box stands centred already.
     std::optional<QRect> Recentred(const QRect& client, QMargins drawn, const QRect& screen);
@@ -116,7 +137,7 @@ public:
 
 private:
     QMargins Framed;
-    bool Assumed;
+    FrameCentring By;
     std::optional<Standing> Last;   // where it stood when it was last hidden
     std::optional<Standing> Normal; // where it stood last neither maximised nor full screen
     // The client area's place the program asked for last, until the window system reports the

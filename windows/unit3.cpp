@@ -130,6 +130,12 @@ TForm3::TForm3() : Form(ApplicationTitle, SplashOuterSize, TitleButtons::None, T
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
     Timer1->start();
+    // While the timer runs, the window system itself keeps the title screen in front of the
+    // list, the main form made before it: activated through the taskbar or the window switcher,
+    // the list never stands in front of it, and only the activation comes back to it late.
+    if (MainForm() != this) {
+        KeepInFrontOf(MainForm());
+    }
 }
 
 void TForm3::FormActivate() {
@@ -142,6 +148,7 @@ bool TForm3::Stands() const {
 
 void TForm3::Timer1Timer() {
     Timer1->stop();
+    KeepInFrontOf(nullptr);
     Close();
 }
 

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstddef>
@@ -89,6 +90,28 @@ public:
         X.Flush(Connection);
     }
 
+    void SetItems(xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                  const std::vector<std::uint32_t>& items) const {
+        X.ChangeProperty(Connection, XCB_PROP_MODE_REPLACE, window, name, type, 32,
+                         static_cast<std::uint32_t>(items.size()), items.data());
+    }
+
+    // Holds the X server for the program alone, so that no other client (the window manager)
+    // sees what the program asks of it meanwhile until it has all been asked.
+    class Held {
+    public:
+        explicit Held(const XServer& x) : X(x) { X.X.GrabServer(X.Connection); }
+        ~Held() {
+            X.X.UngrabServer(X.Connection);
+            X.X.Flush(X.Connection);
+        }
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        const XServer& X;
+    };
+
     void SetAtoms(xcb_window_t window, xcb_atom_t name,
                   const std::vector<xcb_atom_t>& atoms) const {
         X.ChangeProperty(Connection, XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_ATOM, 32,
@@ -123,6 +146,14 @@ std::optional<std::string> xWindowManager(const XServer* x) {
     return x->Property(check.front(), x->Atom("_NET_WM_NAME"), x->Atom("UTF8_STRING")).value_or("");
 }
 
+// Whether the window manager answers the question of a frame before mapping: what it says of
+// itself, asked once, until it lets a question go unanswered.
+bool& framesAnswered() {
+    const XServer* x = XServer::Get();
+    static bool answered = xWindowManager(x) && x->Supported("_NET_REQUEST_FRAME_EXTENTS");
+    return answered;
+}
+
 // Marks a window whose frame has been asked early and not yet taken, with the native window
 // asked about: its question is not asked a second time. Kept on the window, so that it goes
 // with it; a native window made anew meanwhile is asked about anew.
@@ -141,12 +172,19 @@ std::optional<std::uint8_t> xEventKind(const QByteArray& eventType, void* messag
 
 } // namespace
 
+#if PLUHAR_XCB
+namespace {
+// Whether the X window manager is weston's, asked once.
+bool underWeston() {
+    static const bool weston = [] { return xWindowManager(XServer::Get()) == "Weston WM"; }();
+    return weston;
+}
+} // namespace
+#endif
+
 traffic::RaisePolicy WindowManagerRaisePolicy() {
 #if PLUHAR_XCB
-    static const traffic::RaisePolicy policy = xWindowManager(XServer::Get()) == "Weston WM"
-                                                   ? traffic::RaisePolicy::OnlyByMapping
-                                                   : traffic::RaisePolicy::OnRequest;
-    return policy;
+    return underWeston() ? traffic::RaisePolicy::OnlyByMapping : traffic::RaisePolicy::OnRequest;
 #else
     return traffic::RaisePolicy::OnRequest;
 #endif
@@ -155,7 +193,7 @@ traffic::RaisePolicy WindowManagerRaisePolicy() {
 bool WindowManagerTellsFrames() {
 #if PLUHAR_XCB
     static const bool told =
-        xWindowManager(XServer::Get()) && XServer::Get()->Supported("_NET_REQUEST_FRAME_EXTENTS");
+        xWindowManager(XServer::Get()) && XServer::Get()->Supported("_NET_FRAME_EXTENTS");
     return told;
 #else
     return false;
@@ -173,7 +211,7 @@ bool WindowManagerFrames() {
 std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
-    if (!WindowManagerTellsFrames()) {
+    if (!framesAnswered()) {
         return std::nullopt;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
@@ -192,6 +230,9 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     } while (std::chrono::steady_clock::now() < deadline);
+    // One that leaves the question unanswered once (fluxbox's) does so every time: the later
+    // windows are not kept waiting for it.
+    framesAnswered() = false;
     return std::nullopt;
 #else
     Q_UNUSED(window);
@@ -199,10 +240,64 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window) {
 #endif
 }
 
+FrameCentring CentringFor(const std::optional<QMargins>& told) {
+    if (told) {
+        return FrameCentring::ByToldFrame;
+    }
+#if PLUHAR_XCB
+    // Weston's window manager puts a window where it was made and reads no gravity.
+    if (WindowManagerFrames() && !underWeston()) {
+        return FrameCentring::ByWindowManager;
+    }
+#endif
+    return FrameCentring::ByAssumedFrame;
+}
+
+void MapWithHints(QWidget* window, const MappingHints& hints, const std::function<void()>& map) {
+#if PLUHAR_XCB
+    // Weston's window manager places a transient window itself, wherever the program put it,
+    // and stacks the windows by their mapping alone: there the owner is not told.
+    const QWidget* told = underWeston() ? nullptr : hints.Owner;
+#else
+    const QWidget* told = hints.Owner;
+#endif
+    QWindow* handle = window->windowHandle();
+    if (handle && told) {
+        handle->setTransientParent(told->windowHandle());
+    }
+#if PLUHAR_XCB
+    const XServer* x = XServer::Get();
+    const xcb_window_t owner = told ? told->internalWinId() : 0;
+    if (!x || (!hints.CentreGravity && !owner)) {
+        map();
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const XServer::Held held(*x);
+    map();
+    if (owner) {
+        x->SetItems(id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, {owner});
+    }
+    if (hints.CentreGravity) {
+        // The size hints as the toolkit wrote them, with the gravity in place of its own.
+        std::vector<std::uint32_t> sizeHints =
+            x->Items(id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+        constexpr std::size_t GravityItem = 17;
+        constexpr std::uint32_t GravityGiven = 1U << 9; // PWinGravity
+        sizeHints.resize(std::max(sizeHints.size(), GravityItem + 1));
+        sizeHints[0] |= GravityGiven;
+        sizeHints[GravityItem] = XCB_GRAVITY_CENTER;
+        x->SetItems(id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, sizeHints);
+    }
+#else
+    map();
+#endif
+}
+
 void AskFrameEarly(QWidget* window) {
 #if PLUHAR_XCB
     const XServer* x = XServer::Get();
-    if (!WindowManagerTellsFrames()) {
+    if (!framesAnswered()) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());

@@ -26,14 +26,56 @@ traffic::RaisePolicy WindowManagerRaisePolicy();
 // root window). Elsewhere the platform frames them and the toolkit tells their frames.
 bool WindowManagerFrames();
 
-// Whether that window manager tells the frames it draws, and answers the question of a frame
-// before a window is mapped (_NET_REQUEST_FRAME_EXTENTS); asked once.
+// Whether that window manager tells the frames it draws once it draws them (_NET_FRAME_EXTENTS),
+// which the toolkit takes for the windows' frames; asked once.
 bool WindowManagerTellsFrames();
 
 // The frame the window manager will draw around the hidden `window`, asked before it is mapped
-// where the window manager tells frames and answers in time; nothing elsewhere. Creates the
-// window's native window.
+// (_NET_REQUEST_FRAME_EXTENTS), where the window manager says it supports the question and
+// answers it in time; nothing elsewhere. A window manager that has once let the question go
+// unanswered is not asked again in the run. Creates the window's native window.
 std::optional<QMargins> FrameBeforeMapping(QWidget* window);
+
+// How the first showing of a window centres its frame on the desktop, by what the window system
+// tells of the frame before the window is mapped:
+//
+//   window system                          | centring        | the client area is given
+//   ---------------------------------------+-----------------+----------------------------------
+//   an X window manager that answers the   | ByToldFrame     | where the told frame stands
+//   question of a frame in time (openbox,  |                 | centred
+//   mutter, xfwm4, marco, icewm)           |                 |
+//   an X window manager that frames        | ByWindowManager | its centre where the assumed
+//   without answering (kwin offers no      |                 | frame's centre would be, and the
+//   question; fluxbox leaves it open)      |                 | window manager keeps that centre
+//                                          |                 | for its frame's (centre gravity)
+//   weston's X window manager, which reads | ByAssumedFrame  | inside the assumed frame, placed
+//   no gravity; no window manager; another |                 | by its corner (a box opened by a
+//   platform, which frames as the toolkit  |                 | framed window: inside that
+//   says                                   |                 | window's frame, centred)
+//
+// With centre gravity (ICCCM win_gravity) the window manager centres whatever frame it draws,
+// with or without side borders, on the client area's centre as it maps the window: nothing is
+// corrected later, nothing jumps.
+// `told`: the frame FrameBeforeMapping told, if any.
+FrameCentring CentringFor(const std::optional<QMargins>& told);
+
+// What the program tells the window manager of a window as it maps it, beyond the toolkit's hints.
+struct MappingHints {
+    // The window manager keeps the centre of the client area for the centre of its frame.
+    bool CentreGravity = false;
+    // The window to stand in front of (ICCCM WM_TRANSIENT_FOR): a window manager keeps a
+    // transient window above its owner, whichever of the two is raised or activated. None
+    // leaves the window as the toolkit has it. Not told to weston's window manager, which
+    // places a transient window itself, wherever the program put it, and keeps the stacking of
+    // the mapping alone (WindowManagerRaisePolicy).
+    const QWidget* Owner = nullptr;
+};
+// Maps the hidden `window` by `map` (the toolkit's own showing) with `hints`, where they say
+// anything. On X the toolkit writes its own hints as it maps, the transient owner of a plain
+// window taken out, so they are amended after it while the X server is held for the program
+// alone: the window manager reads them with the map request. Elsewhere a transient parent is
+// the toolkit's, and the gravity means nothing.
+void MapWithHints(QWidget* window, const MappingHints& hints, const std::function<void()>& map);
 
 // Asks the window manager for the frame of the hidden `window` now, where it answers such
 // questions, so that it has answered by the time FrameBeforeMapping needs the answer: a window

@@ -46,6 +46,8 @@ std::optional<Xcb> borrowAll() {
         borrow(library, x.GetWindowAttributes, "xcb_get_window_attributes") &&
         borrow(library, x.GetWindowAttributesReply, "xcb_get_window_attributes_reply") &&
         borrow(library, x.ChangeWindowAttributes, "xcb_change_window_attributes") &&
+        borrow(library, x.GrabServer, "xcb_grab_server") &&
+        borrow(library, x.UngrabServer, "xcb_ungrab_server") &&
         borrow(library, x.Flush, "xcb_flush");
     // The toolkit keeps the library loaded for as long as the program runs.
     dlclose(library);

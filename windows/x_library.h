@@ -34,6 +34,8 @@ struct Xcb {
     decltype(&xcb_get_window_attributes) GetWindowAttributes = nullptr;
     decltype(&xcb_get_window_attributes_reply) GetWindowAttributesReply = nullptr;
     decltype(&xcb_change_window_attributes) ChangeWindowAttributes = nullptr;
+    decltype(&xcb_grab_server) GrabServer = nullptr;
+    decltype(&xcb_ungrab_server) UngrabServer = nullptr;
     decltype(&xcb_flush) Flush = nullptr;
 };
 

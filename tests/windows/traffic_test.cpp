@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 using namespace pluhar;
@@ -196,11 +197,13 @@ TEST(CentredIn, HalvesTheDifferenceOnTheArea) {
 // reports, hiding, and mapping again.
 class PlacingTest : public testing::Test {
 protected:
-    // Asks for the frame the window manager will draw, counting the questions.
-    std::function<std::optional<QMargins>()> Told(std::optional<QMargins> frame) {
-        return [this, frame] {
+    // Asks for the frame the window manager will draw, counting the questions; `untold`: how
+    // the window system centres a window whose frame it does not tell.
+    std::function<FrameTold()> Told(std::optional<QMargins> frame,
+                                    FrameCentring untold = FrameCentring::ByAssumedFrame) {
+        return [this, frame, untold] {
             ++Asked;
-            return frame;
+            return FrameTold{frame, frame ? FrameCentring::ByToldFrame : untold};
         };
     }
     Standing At(QPoint frameTopLeft, QMargins frame = Openbox) const {
@@ -214,13 +217,27 @@ protected:
 
 TEST_F(PlacingTest, TheFirstMappingCentresByTheFrameToldOrByTheFramesCorner) {
     const Standing told = Where.Map(Client, ScrollBars, Told(Openbox), Large, Large, Now);
-    EXPECT_EQ(told, (Standing{{{297, 234}, Client}, Openbox, false}));
+    EXPECT_EQ(told, (Standing{{{297, 234}, Client}, Openbox, FrameCentring::ByToldFrame}));
     EXPECT_EQ(told.Client(), QRect(QPoint(298, 254), Client));
     EXPECT_EQ(Where.Frame(), Openbox);
     Placing unframed;
     EXPECT_EQ(unframed.Map(Client, ScrollBars, Told(std::nullopt), Large, Large, Now),
-              (Standing{{{290, 227}, Client}, Assumed, true}));
+              (Standing{{{290, 227}, Client}, Assumed, FrameCentring::ByAssumedFrame}));
     EXPECT_EQ(Asked, 2);
+}
+
+// A window manager that frames without telling how centres the frame itself, on the client
+// area's centre where the assumed frame would stand centred: nothing is asked for, and the
+// place counts as normal.
+TEST_F(PlacingTest, AWindowManagerThatTellsNoFrameCentresItByGravity) {
+    const Standing centred = Where.Map(
+        Client, ScrollBars, Told(std::nullopt, FrameCentring::ByWindowManager), Large, Large, Now);
+    EXPECT_EQ(centred, (Standing{{{290, 227}, Client}, Assumed, FrameCentring::ByWindowManager}));
+    EXPECT_EQ(centred.Client(), QRect(QPoint(298, 246), Client));
+    EXPECT_TRUE(Where.Placed(true, true, At({5, 5}), QRect({6, 25}, Client), Now));
+    Where.Unmapped(At({0, 0}), Held::Maximised);
+    EXPECT_EQ(Where.Map(Client, ScrollBars, Told(Openbox), Large, Large, Now),
+              (Standing{{{290, 227}, Client}, Assumed, FrameCentring::ByToldFrame}));
 }
 
 TEST_F(PlacingTest, AFormComesBackWhereItWasOrAtItsNormalPlaceWhenHiddenMaximised) {
@@ -233,7 +250,7 @@ TEST_F(PlacingTest, AFormComesBackWhereItWasOrAtItsNormalPlaceWhenHiddenMaximise
     Where.Looked(At({0, 0}), Held::Maximised);
     Where.Unmapped(At({0, 0}), Held::Maximised);
     EXPECT_EQ(Where.Map(Client, ScrollBars, Told(Assumed), Large, Large, Now),
-              (Standing{{{100, 100}, Client}, Openbox, false}));
+              (Standing{{{100, 100}, Client}, Openbox, FrameCentring::ByToldFrame}));
     EXPECT_EQ(Asked, 1);
     // Hidden where it stands, partly off the screen: back inside it.
     Where.Unmapped(At({1000, 900}), Held::Normal);
@@ -271,9 +288,19 @@ TEST_F(PlacingTest, ABoxIsCentredOnItsScreenByTheFrameItHas) {
     const QRect screen(0, 24, 800, 576);
     const QSize box(300, 120);
     Placing assumed;
-    EXPECT_EQ(assumed.Centred(box, screen), (Standing{{{242, 232}, box}, Assumed, true}));
-    assumed.Told(Openbox);
-    EXPECT_EQ(assumed.Centred(box, screen), (Standing{{{249, 239}, box}, Openbox, false}));
+    EXPECT_EQ(assumed.Centred(box, screen),
+              (Standing{{{242, 232}, box}, Assumed, FrameCentring::ByAssumedFrame}));
+    // Told nothing where the window system frames it by itself: as it was.
+    assumed.Told({std::nullopt, FrameCentring::ByAssumedFrame});
+    EXPECT_EQ(assumed.Centring(), FrameCentring::ByAssumedFrame);
+    assumed.Told({Openbox, FrameCentring::ByToldFrame});
+    EXPECT_EQ(assumed.Centred(box, screen),
+              (Standing{{{249, 239}, box}, Openbox, FrameCentring::ByToldFrame}));
+    // A window manager that tells no frame centres the box, by the frame of its opener.
+    Placing byGravity(Openbox);
+    byGravity.Told({std::nullopt, FrameCentring::ByWindowManager});
+    EXPECT_EQ(byGravity.Centred(box, screen),
+              (Standing{{{249, 239}, box}, Openbox, FrameCentring::ByWindowManager}));
     Placing box2(Openbox);
     const QRect centred = box2.Centred(box, screen).Client();
     EXPECT_FALSE(box2.Redrawn({}));
@@ -285,6 +312,31 @@ TEST_F(PlacingTest, ABoxIsCentredOnItsScreenByTheFrameItHas) {
     EXPECT_EQ(box2.Frame(), Assumed);
     // Room for a box's frame, told or not yet: the larger of it and the one assumed.
     EXPECT_EQ(FrameAllowance::Covering({1, 40, 9, 5}), QMargins(8, 40, 9, 8));
+}
+
+// A window manager that keeps the client area's centre for its frame's centres whatever frame
+// it draws where the assumed frame would stand centred: kwin's without side borders, fluxbox's
+// thin one, openbox's, none, and a frame larger than the assumed one.
+TEST(ClientCentredIn, AnyFrameAroundItsCentreStandsCentred) {
+    for (const QMargins real : {QMargins(0, 41, 0, 0), QMargins(1, 20, 1, 4), Openbox, QMargins(),
+                                QMargins(12, 40, 12, 12)}) {
+        for (const QSize client : {QSize(683, 531), QSize(684, 524), QSize(251, 84)}) {
+            const Placement place = FirstPlacement(client, Assumed, Large, Large, ScrollBars);
+            const QRect given =
+                ClientCentredIn(QRect(place.FrameTopLeft, client.grownBy(Assumed)), client);
+            EXPECT_EQ(given.size(), client);
+            // Twice the centres, so that the halves are whole: the frame drawn has the client
+            // area's centre.
+            const QSize outer = client.grownBy(real);
+            const int frameLeft2 = given.left() * 2 + client.width() - outer.width();
+            const int frameTop2 = given.top() * 2 + client.height() - outer.height();
+            // Where a frame of that size stands centred, by integer halving, twice.
+            const QPoint centred = CentredPosition(outer, Large) * 2;
+            EXPECT_LE(std::abs(frameLeft2 - centred.x()), 2)
+                << real.left() << " " << client.width();
+            EXPECT_LE(std::abs(frameTop2 - centred.y()), 2) << real.top() << " " << client.height();
+        }
+    }
 }
 
 // Three forms, as the program's list, title screen and a task window.

@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 using namespace pluhar;
@@ -56,43 +57,89 @@ private slots:
         QVERIFY2(leftAfter >= 5000, qPrintable(QString::number(leftAfter)));
     }
 
-    // Every window's frame, and a box's, stands in the middle of the desktop within a pixel.
+    // Every window's frame, and a box's, stands in the middle of the desktop within a pixel, from
+    // the moment it is first seen.
     void windowsAndBoxesAreCentredByTheirRealFrame() {
         if (!WindowManagerRuns()) {
             QSKIP("no window manager draws frames here");
         }
+        const FirstExposures exposures;
         ProgramRun run;
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
         // The toolkit hears of a frame in more than one report (the window manager's own
         // configure notice follows the X server's), and for a moment may place the window
-        // after the first of them alone; what counts is where the reports settle.
-        const auto centred = [&desktop](QWidget* window) {
-            return Await(
-                [&] { return Framed(window) && OffCentre(window->frameGeometry(), desktop) <= 1; });
+        // after the first of them alone; what counts is where the reports settle. Centred from
+        // the first exposure on: the window manager has not framed it elsewhere first.
+        const auto centred = [&exposures](QWidget* window, const QRect& area) {
+            const bool settled = Await([&] {
+                return Framed(window) && OffCentre(window->frameGeometry(), area) <= 1 &&
+                       exposures.Of(window);
+            });
+            const std::optional<QRect> first = exposures.Of(window);
+            QString place;
+            QDebug(&place) << window->objectName() << "first" << first.value_or(QRect()) << "now"
+                           << window->frameGeometry() << window->geometry() << "in" << area;
+            return std::pair(settled && first && OffCentre(*first, area) <= 1, place);
         };
         for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3)}) {
             QVERIFY(AwaitFrame(window));
-            QVERIFY2(centred(window), qPrintable(window->objectName()));
+            const auto [isCentred, place] = centred(window, desktop);
+            QVERIFY2(isCentred, qPrintable(place));
         }
         run.EndSplash();
         TZadForm* task = run.OpenTask(2);
-        QVERIFY2(centred(task), qPrintable(QStringLiteral("%1,%2").arg(task->x()).arg(task->y())));
-        int boxOffCentre = -1;
-        QString boxPlace;
+        const auto [taskCentred, taskPlace] = centred(task, desktop);
+        QVERIFY2(taskCentred, qPrintable(taskPlace));
+        std::pair<bool, QString> box{false, QString()};
         BoxCloser closer(BoxCloser::Way::OkButton, [&] {
-            auto* box = qobject_cast<QWidget*>(QApplication::activeModalWidget());
-            (void)QTest::qWaitFor(
-                [&] {
-                    return OffCentre(box->frameGeometry(), box->screen()->availableGeometry()) <= 1;
-                },
-                WaitBound);
-            boxOffCentre = OffCentre(box->frameGeometry(), box->screen()->availableGeometry());
-            QDebug(&boxPlace) << box->frameGeometry() << box->geometry()
-                              << box->screen()->availableGeometry();
+            auto* shown = qobject_cast<QWidget*>(QApplication::activeModalWidget());
+            box = centred(shown, shown->screen()->availableGeometry());
         });
         PressOk(task, QString(), QString());
         QVERIFY(closer.Seen);
-        QVERIFY2(boxOffCentre >= 0 && boxOffCentre <= 1, qPrintable(boxPlace));
+        QVERIFY2(box.first, qPrintable(box.second));
+    }
+
+    // The pupil activates the list through the taskbar or the window switcher while the title
+    // screen stands: the title screen never stands below the list on the X server, not even
+    // for a moment, takes the activation back, and once its time is up the list is the
+    // program's window as ever.
+    void theTitleScreenStaysInFrontOfTheListActivatedFromOutside() {
+        if (!WindowManagerRuns()) {
+            QSKIP("only a window manager activates a window from outside the program");
+        }
+        ProgramRun run;
+        QVERIFY(AwaitFrame(Form3));
+        AWAIT_VERIFY(Form3->isActiveWindow() && !Form::RequestsPending());
+        int listEntered = 0;
+        QObject::connect(Form2, &Form::Activated, Form2, [&listEntered] { ++listEntered; });
+        int looks = 0;
+        QString below;
+        const auto look = [&] {
+            ++looks;
+            const std::optional<bool> above = StandsAbove(Form3, Form2);
+            if (above != true && below.isEmpty()) {
+                below = QStringLiteral("look %1: the title screen %2")
+                            .arg(looks)
+                            .arg(above ? QStringLiteral("below the list")
+                                       : QStringLiteral("not on the X server"));
+            }
+        };
+        ActivateFromOutside(Form2);
+        const bool takenBack = Await([&] {
+            look();
+            return listEntered > 0 && Form3->isActiveWindow() && !Form::RequestsPending();
+        });
+        // And once the window system has told all it had to of the title screen's return.
+        QVERIFY(SettleWindowSystem());
+        look();
+        QVERIFY2(below.isEmpty(), qPrintable(below));
+        QVERIFY2(takenBack,
+                 qPrintable(QStringLiteral("the list entered %1 times").arg(listEntered)));
+        QVERIFY2(Form3->Timer1->isActive(), "the title screen's time was up before the test was");
+        run.EndSplash();
+        AWAIT_VERIFY(Form2->isActiveWindow());
+        QVERIFY(!Form3->isVisible());
     }
 
     // During the splash period the title screen and the list are two windows on the screen:
