@@ -148,7 +148,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
         Form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
-        QVERIFY(SettleWindowSystem());
+        // In, but not judged: the layer still holds its requests when the next grant comes.
+        QVERIFY(DeliverReports());
         Form3->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
         // Until the layer has settled or forgotten its requests, and judged what it held back.
