@@ -389,11 +389,15 @@ private slots:
         QCOMPARE(Form::LastFocused(), task);
     }
 
+    // The pupil comes back by the window switcher or the taskbar, long after the layer's own
+    // request for the task window has been answered or has expired: nothing of the layer's
+    // tells that return from the pupil's move to another form, yet it must not reset the task.
     void comingBackFromAnotherProgramActivatesNothing() {
         ProgramRun run;
         run.EndSplash();
         TZadForm* task = run.OpenTask(6);
         QVERIFY(QTest::qWaitForWindowActive(task, WaitBound));
+        QVERIFY(SettleWindowSystem());
         ActivationCounter count;
 
         QWidget otherProgram;
@@ -406,18 +410,27 @@ private slots:
         QCOMPARE(count[task], 0);
     }
 
+    // The pupil minimises the program and, long after the layer's requests have gone, brings
+    // it back from the taskbar.
     void restoringTheMinimisedProgramActivatesNothing() {
         ProgramRun run;
         run.EndSplash();
         QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         ActivationCounter count;
         Form2->showMinimized();
-        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // The desktop gives the keyboard to another window; offscreen nothing takes it, so a
+        // window of the desktop's takes it here.
+        QWidget desktop;
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            desktop.show();
+            desktop.activateWindow();
+        } else {
             // A window manager takes the window down a moment later; restoring it earlier
             // would be undone.
             AWAIT_VERIFY(!Form2->windowHandle()->isExposed());
         }
         QVERIFY(SettleWindowSystem());
+        QVERIFY(!Form2->isActiveWindow());
         Form2->showNormal();
         Form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
