@@ -312,8 +312,7 @@ private slots:
                  qPrintable(reader.Notifications().constFirst()));
         QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         AWAIT_VERIFY(Form2->isActiveWindow());
-        QCoreApplication::processEvents(); // whatever the return would tell, once the list is
-                                           // active
+        QVERIFY(SettleWindowSystem()); // whatever the return would tell, told
         QCOMPARE(reader.Notifications().size(), 1);
     }
 
@@ -364,7 +363,7 @@ private slots:
         QVERIFY(closer.Seen);
         QCOMPARE(FocusOf(task), task->Controls().Edit1);
         AWAIT_VERIFY(task->isActiveWindow());
-        QCoreApplication::processEvents(); // what an activation would tell
+        QVERIFY(SettleWindowSystem()); // what an activation would tell, told
         QCOMPARE(reader.Notifications(), QStringList());
     }
 
