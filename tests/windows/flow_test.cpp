@@ -79,6 +79,22 @@ private:
     int Turns = 0;
 };
 
+// Counts the times the platform makes `window` the active window.
+class WindowActivations final : public QObject {
+public:
+    explicit WindowActivations(QWidget* window) { window->installEventFilter(this); }
+    int Count = 0;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange &&
+            static_cast<QWidget*>(watched)->isActiveWindow()) {
+            ++Count;
+        }
+        return false;
+    }
+};
+
 QString number(int value) {
     return QString::number(value);
 }
@@ -204,15 +220,30 @@ private slots:
         QVERIFY(!Form3->frameGeometry().contains(click));
     }
 
+    // The list comes forward as the title screen goes, and its handler brings the title screen
+    // back at once; the window manager is not asked for the list, which the title screen is to
+    // cover again before anyone sees it.
     void closingTheSplashDuringItsPeriodMakesItReappear() {
         ProgramRun run;
+        QVERIFY(DeliverReports()); // the activations of start-up in
         ActivationCounter count;
+        WindowActivations list(Form2);
         Form3->close(); // the keyboard's close-window command
         QVERIFY(Form3->isVisible());
         QCOMPARE(Form::LastFocused(), Form3);
         QCOMPARE(count[Form2], 1);
         QCOMPARE(count[Form3], 1);
         QVERIFY(Form3->Timer1->isActive());
+        QVERIFY(SettleWindowSystem());
+        QVERIFY(Form3->isVisible());
+        QCOMPARE(Form::LastFocused(), Form3);
+        QCOMPARE(count[Form2], 1);
+        QCOMPARE(count[Form3], 1);
+        // Offscreen a window becomes active only when it is shown or asked for; a window
+        // manager gives the list the keyboard itself as the title screen goes.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            QCOMPARE(list.Count, 0);
+        }
     }
 
     void theTimerHidesTheSplashForGood() {
