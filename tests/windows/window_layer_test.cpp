@@ -155,9 +155,6 @@ private slots:
         QTest::newRow("list, a task chosen and <=") << Maximised::List;
     }
     void aMaximisedWindowComesBackAtItsPlace() {
-        if (!WindowManagerRuns()) {
-            QSKIP("only a window manager maximises");
-        }
         QFETCH(Maximised, which);
         ProgramRun run;
         run.EndSplash();
@@ -187,7 +184,21 @@ private slots:
         const auto onScreen = [&] {
             return available().contains(window->geometry().marginsAdded(frame));
         };
-        AskMaximised(window, true);
+        // Where no window manager runs, the platform maximises the window itself.
+        const auto maximise = [window](bool maximised) {
+            if (WindowManagerRuns()) {
+                AskMaximised(window, maximised);
+            } else {
+                window->setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+            }
+        };
+        const auto place = [&] {
+            QString text;
+            QDebug(&text) << window->geometry() << "maximised" << window->isMaximized() << "before"
+                          << normalClient << "in" << available();
+            return text;
+        };
+        maximise(true);
         // As a pupil's presses come, each once the window system has done with the last.
         AWAIT_VERIFY(window->isMaximized() && window->width() > normal.width() &&
                      window->frameGeometry().topLeft() == available().topLeft());
@@ -199,13 +210,10 @@ private slots:
         // Whatever the window came back as, the window manager has said so: its state agrees
         // with its size.
         AWAIT_VERIFY(window->isMaximized() == (window->width() > normal.width()));
-        AskMaximised(window, false);
-        const auto place = [&] {
-            QString text;
-            QDebug(&text) << window->geometry() << "maximised" << window->isMaximized() << "before"
-                          << normalClient << "in" << available();
-            return text;
-        };
+        // It came back unmaximised, where it stood before the maximise.
+        QVERIFY(SettleWindowManager());
+        QVERIFY2(!window->isMaximized() && window->geometry() == normalClient, qPrintable(place()));
+        maximise(false);
         (void)Await([&] { return !window->isMaximized() && window->geometry() == normalClient; });
         QVERIFY2(onScreen(), qPrintable(place()));
         QVERIFY2(!window->isMaximized() && window->geometry() == normalClient, qPrintable(place()));
