@@ -205,6 +205,21 @@ TEST_F(TrafficTest, AnEchoFollowedByTheGrantRunsNothing) {
     EXPECT_EQ(State.Expire(F.List, Now + Traffic::RequestBound), Steps{});
 }
 
+// The pupil comes back to the program long after the layer's requests have gone, to the form
+// that had the keyboard last: nothing of the layer's tells that return from a move of the
+// pupil's, and it runs nothing, whether or not the pupil pressed on the form to come back.
+TEST_F(TrafficTest, AReturnToTheLastFocusedFormRunsNothing) {
+    StartUp();
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    ASSERT_FALSE(State.NextExpiry());
+    EXPECT_EQ(State.Judge(F.Splash), Verdict::PupilMove);
+    EXPECT_EQ(State.Report(std::nullopt, Now), Steps{});
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    State.Pressed(F.Splash);
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    EXPECT_EQ(State.LastFocused(), F.Splash);
+}
+
 TEST_F(TrafficTest, HidingTheActiveFormEntersTheOneBehindIt) {
     StartUp();
     EXPECT_EQ(
