@@ -278,6 +278,9 @@ Form* Form::LastFocused() {
 bool Form::RequestsPending() {
     return layer().State.NextExpiry().has_value();
 }
+bool Form::Quiet() {
+    return !RequestsPending() && !(layer().Settle && layer().Settle->isActive());
+}
 
 void Form::MakeVisible() {
     if (isVisible()) {

@@ -132,6 +132,9 @@ public:
     // Whether requests of the layer's own are still waiting for the platform's reports: until
     // they are settled or forgotten, a report may yet be judged an echo.
     static bool RequestsPending();
+    // Whether the layer has nothing in hand: no request of its own pending and no report of the
+    // platform's being settled, so that what it has judged is what stands.
+    static bool Quiet();
 
     // How long the platform's reports of activation must be quiet before they count as settled.
     // A window manager's late grant of an older request of the layer's and the pupil's own
