@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -218,7 +219,7 @@ bool Await(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, WaitBound);
 }
 
-bool SettleWindowSystem() {
+bool DeliverReports() {
     bool echoed = true;
 #if PLUHAR_XCB
     if (XEcho* echo = xEcho()) {
@@ -226,10 +227,25 @@ bool SettleWindowSystem() {
     }
 #endif
     // A paste from another program goes in once that program has answered, after more turns.
-    // The handlers of the reports may start zero timers, whose own work is done in the turn
-    // after; the form layer's judgement of an activation waits for SettleBound of quiet, unless
-    // the pupil's press has told whose it is, and is not awaited here.
+    // The handlers of the reports may start zero timers (a form takes its frame over in one),
+    // whose own work is done in the turn after.
     return echoed && Await([] { return !ForeignTextPending(); }) && nextTurn() && nextTurn();
+}
+
+bool SettleWindowSystem() {
+    // The layer judges a report once the reports have been quiet a while, and holds its own
+    // requests until they are answered or expire; what it does then may bring more reports.
+    // Settled is a pass that finds the layer quiet once everything sent before has come in.
+    const QDeadlineTimer bound(WaitBound);
+    while (DeliverReports()) {
+        if (Form::Quiet()) {
+            return true;
+        }
+        if (bound.hasExpired() || !Await(&Form::Quiet)) {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool SettleWindowManager() {

@@ -65,7 +65,14 @@ bool Await(const std::function<bool()>& condition);
 // been handled, with whatever those reports' handlers started for the next turn of the event
 // loop: on X, once the X server has echoed a property change of the test's own, which it sends
 // after everything it sent before, and once a paste from another program has gone in. False if
-// the echo never came.
+// the echo never came. The form layer may not have judged them yet: this is for a test that
+// plays the platform's reports one after another while the layer still holds its requests.
+bool DeliverReports();
+
+// As DeliverReports, and then until the form layer is quiet (Form::Quiet): it has judged every
+// report and none of its requests is pending, so that what a test reads is the state that
+// stands, not one the layer may yet change; whatever the layer did meanwhile is settled in
+// turn. False if the echo never came or the layer never grew quiet.
 bool SettleWindowSystem();
 
 // As SettleWindowSystem, once the window manager has handled every message that the test and

@@ -247,6 +247,9 @@ Form* Form::LastFocused() {
 bool Form::RequestsPending() {
     return layer().State.NextExpiry().has_value();
 }
+bool Form::Quiet() {
+    return !RequestsPending() && !layer().State.Settling();
+}
 
 void Form::MakeVisible() {
     if (isVisible()) {

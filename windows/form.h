@@ -131,6 +131,9 @@ public:
     // Whether requests of the layer's own are still waiting for the platform's reports: until
     // they are settled or forgotten, a report may yet be judged an echo.
     static bool RequestsPending();
+    // Whether the layer has nothing in hand: no request of its own pending and no report of the
+    // platform's being settled, so that what it has judged is what stands.
+    static bool Quiet();
 
     // While `owner` is set, the form is mapped as a transient window of `owner`'s: the window
     // system keeps it in front of `owner` by itself, whichever of the two is activated.

@@ -314,9 +314,39 @@ private slots:
                  qPrintable(reader.Notifications().constFirst()));
         QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
         AWAIT_VERIFY(Form2->isActiveWindow());
-        QCoreApplication::processEvents(); // whatever the return would tell, once the list is
-                                           // active
+        QVERIFY(SettleWindowSystem()); // whatever the return would tell, told
         QCOMPARE(reader.Notifications().size(), 1);
+    }
+
+    // The pupil comes back to the list and leaves it for a task again before it has come to
+    // the front: the grade it had to tell went with it, and is not told on a later return.
+    void newsOfAWindowLeftBeforeItWasActiveIsNotToldOnItsReturn() {
+        ReaderLog reader;
+        TZadForm* task = openAndHearTheTask(reader, 2);
+        Type(task, QStringLiteral("12\n23\n"));
+        QVERIFY(reader.AwaitNotifications(2));
+        {
+            BoxCloser closer;
+            Type(task, QStringLiteral("31\n"));
+            QVERIFY(closer.Seen);
+        }
+        QVERIFY(reader.AwaitNotifications(3));
+        reader.Clear();
+        // Back and away in one go: the list's activation handler gives it the grade to tell
+        // once it is active, which it is not yet.
+        task->Controls().Button2->click();
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form2->isActiveWindow());
+        Form2->Button1->click();
+        QVERIFY(task->isVisible());
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(ReadyForInput(task));
+        QVERIFY(SettleWindowSystem());
+        QTest::mouseClick(task->Controls().Button2, Qt::LeftButton);
+        AWAIT_VERIFY(Form2->isActiveWindow());
+        QVERIFY(SettleWindowSystem()); // whatever the return would tell, told
+        QVERIFY2(!reader.Notifications().contains(QStringLiteral("Задача 2: оценка 5.")),
+                 qPrintable(reader.Notifications().join(QLatin1Char('|'))));
     }
 
     void aFailureIsToldInWordsOnTheOptionButton() {
@@ -335,7 +365,7 @@ private slots:
         QVERIFY(closer.Seen);
         QCOMPARE(FocusOf(task), task->Controls().Edit1);
         AWAIT_VERIFY(task->isActiveWindow());
-        QCoreApplication::processEvents(); // what an activation would tell
+        QVERIFY(SettleWindowSystem()); // what an activation would tell, told
         QCOMPARE(reader.Notifications(), QStringList());
     }
 

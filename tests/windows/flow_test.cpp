@@ -76,6 +76,22 @@ private:
     int Turns = 0;
 };
 
+// Counts the times the platform makes `window` the active window.
+class WindowActivations final : public QObject {
+public:
+    explicit WindowActivations(QWidget* window) { window->installEventFilter(this); }
+    int Count = 0;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange &&
+            static_cast<QWidget*>(watched)->isActiveWindow()) {
+            ++Count;
+        }
+        return false;
+    }
+};
+
 QString number(int value) {
     return QString::number(value);
 }
@@ -145,7 +161,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
         Form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
-        QVERIFY(SettleWindowSystem());
+        // In, but not judged: the layer still holds its requests when the next grant comes.
+        QVERIFY(DeliverReports());
         Form3->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form3, WaitBound));
         // Until the layer has settled or forgotten its requests, and judged what it held back.
@@ -200,15 +217,30 @@ private slots:
         QVERIFY(!Form3->frameGeometry().contains(click));
     }
 
+    // The list comes forward as the title screen goes, and its handler brings the title screen
+    // back at once; the window manager is not asked for the list, which the title screen is to
+    // cover again before anyone sees it.
     void closingTheSplashDuringItsPeriodMakesItReappear() {
         ProgramRun run;
+        QVERIFY(DeliverReports()); // the activations of start-up in
         ActivationCounter count;
+        WindowActivations list(Form2);
         Form3->close(); // the keyboard's close-window command
         QVERIFY(Form3->isVisible());
         QCOMPARE(Form::LastFocused(), Form3);
         QCOMPARE(count[Form2], 1);
         QCOMPARE(count[Form3], 1);
         QVERIFY(Form3->Timer1->isActive());
+        QVERIFY(SettleWindowSystem());
+        QVERIFY(Form3->isVisible());
+        QCOMPARE(Form::LastFocused(), Form3);
+        QCOMPARE(count[Form2], 1);
+        QCOMPARE(count[Form3], 1);
+        // Offscreen a window becomes active only when it is shown or asked for; a window
+        // manager gives the list the keyboard itself as the title screen goes.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            QCOMPARE(list.Count, 0);
+        }
     }
 
     void theTimerHidesTheSplashForGood() {
@@ -385,11 +417,15 @@ private slots:
         QCOMPARE(Form::LastFocused(), task);
     }
 
+    // The pupil comes back by the window switcher or the taskbar, long after the layer's own
+    // request for the task window has been answered or has expired: nothing of the layer's
+    // tells that return from the pupil's move to another form, yet it must not reset the task.
     void comingBackFromAnotherProgramActivatesNothing() {
         ProgramRun run;
         run.EndSplash();
         TZadForm* task = run.OpenTask(6);
         QVERIFY(QTest::qWaitForWindowActive(task, WaitBound));
+        QVERIFY(SettleWindowSystem());
         ActivationCounter count;
 
         QWidget otherProgram;
@@ -402,18 +438,27 @@ private slots:
         QCOMPARE(count[task], 0);
     }
 
+    // The pupil minimises the program and, long after the layer's requests have gone, brings
+    // it back from the taskbar.
     void restoringTheMinimisedProgramActivatesNothing() {
         ProgramRun run;
         run.EndSplash();
         QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         ActivationCounter count;
         Form2->showMinimized();
-        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // The desktop gives the keyboard to another window; offscreen nothing takes it, so a
+        // window of the desktop's takes it here.
+        QWidget desktop;
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            desktop.show();
+            desktop.activateWindow();
+        } else {
             // A window manager takes the window down a moment later; restoring it earlier
             // would be undone.
             AWAIT_VERIFY(!Form2->windowHandle()->isExposed());
         }
         QVERIFY(SettleWindowSystem());
+        QVERIFY(!Form2->isActiveWindow());
         Form2->showNormal();
         Form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));

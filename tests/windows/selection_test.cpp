@@ -158,24 +158,48 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Form2->Memo4); // RadioButton4 is skipped
     }
 
-    // As desktop option-button groups do: the arrows go round the six and check where they
-    // come, from "Выбор" or from an option button; Tab and Enter keep their meanings.
+    // As desktop option-button groups do: the arrows, the keypad's too, go round the six and
+    // check where they come, from "Выбор" or from an option button; Tab and Enter keep their
+    // meanings.
     void theArrowKeysCheckTheOptionButtonsInTurn() {
         Run->EndSplash();
         QVERIFY(QTest::qWaitForWindowActive(Form2, WaitBound));
         QCOMPARE(QApplication::focusWidget(), Form2->Button1);
+        constexpr Qt::KeyboardModifiers keypad = Qt::KeypadModifier; // NumLock off
+        enum class On { Focus, Choose };
         struct Step {
             Qt::Key Key;
             int Task; // whose option button has the focus and is checked after the key
+            Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+            On Where = On::Focus; // pressed where the focus is, or on "Выбор"
         };
         const QList<Step> steps{
-            {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Down, 3},  {Qt::Key_Down, 4},
-            {Qt::Key_Down, 5}, {Qt::Key_Down, 6}, {Qt::Key_Down, 1},  {Qt::Key_Up, 6},
-            {Qt::Key_Up, 5},   {Qt::Key_Left, 4}, {Qt::Key_Right, 5}, {Qt::Key_Up, 4},
-            {Qt::Key_Up, 3},   {Qt::Key_Up, 2},
+            {Qt::Key_Down, 1},
+            {Qt::Key_Down, 2},
+            {Qt::Key_Down, 3},
+            {Qt::Key_Down, 4},
+            {Qt::Key_Down, 5},
+            {Qt::Key_Down, 6},
+            {Qt::Key_Down, 1},
+            {Qt::Key_Up, 6},
+            {Qt::Key_Up, 5},
+            {Qt::Key_Left, 4},
+            {Qt::Key_Right, 5},
+            {Qt::Key_Up, 4},
+            {Qt::Key_Up, 3},
+            {Qt::Key_Up, 2},
+            {Qt::Key_Down, 3, keypad},
+            {Qt::Key_Left, 2, keypad},
+            {Qt::Key_Right, 3, keypad},
+            {Qt::Key_Up, 2, keypad},
+            {Qt::Key_Up, 1, keypad, On::Choose},
+            {Qt::Key_Down, 2, keypad, On::Choose},
         };
         for (const Step& step : steps) {
-            QTest::keyClick(QApplication::focusWidget(), step.Key);
+            if (step.Where == On::Choose) {
+                Form2->Button1->setFocus(Qt::TabFocusReason);
+            }
+            QTest::keyClick(QApplication::focusWidget(), step.Key, step.Modifiers);
             QRadioButton* radio = Form2->RadioButtons().at(step.Task - 1);
             QCOMPARE(QApplication::focusWidget(), radio);
             for (QRadioButton* other : Form2->RadioButtons()) {

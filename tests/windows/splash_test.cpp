@@ -9,6 +9,10 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace pluhar;
 using namespace pluhar::harness;
 
@@ -62,6 +66,36 @@ double blackShownAt(const QImage& image, QRect area, QPoint offset) {
     return black > 50 ? static_cast<double>(matched) / black : 0.0;
 }
 
+// How tall the grey letters in `area` stand, in rows, and how wide their strokes are: the
+// middle one of the runs of grey along the rows.
+struct Ink {
+    int Rows;
+    int Stroke;
+};
+Ink greyInk(const QImage& image, QRect area) {
+    int top = area.bottom() + 1;
+    int bottom = area.top() - 1;
+    std::vector<int> runs;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right() + 1; ++x) {
+            if (x <= area.right() && isGreyInk(image.pixelColor(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                ++run;
+            } else if (run > 0) {
+                runs.push_back(std::exchange(run, 0));
+            }
+        }
+    }
+    if (runs.empty()) {
+        return {0, 0};
+    }
+    std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2),
+                     runs.end());
+    return {bottom - top + 1, runs[runs.size() / 2]};
+}
+
 // Whether a JPEG file is baseline: its frame header is SOF0, not a progressive one.
 bool isBaselineJpeg(const QString& path) {
     QFile file(path);
@@ -109,10 +143,17 @@ private slots:
         // The years line is drawn on the window's colour.
         QVERIFY(Form3->Label7->autoFillBackground());
         QCOMPARE(Form3->Label7->palette().color(QPalette::Window), Colour::SplashFace);
-        // Shown again during the splash period, it gets the same colour and nothing else.
+        // Shown again during the splash period, it gets the same colour and nothing else: once
+        // the list's activation has brought it back, and its own handler has run again.
+        Form3->Timer1->start(WaitBound * 2); // the splash period lasts as long as the test
+        ActivationCounter count;
         Form2->activateWindow();
-        AWAIT_VERIFY(Form::LastFocused() == Form3);
+        AWAIT_COMPARE(count[Form3], 1);
+        QCOMPARE(count[Form2], 1);
+        QCOMPARE(Form::LastFocused(), Form3);
         QCOMPARE(Form3->palette().color(QPalette::Window), Colour::SplashFace);
+        QCOMPARE(Form3->client()->grab().toImage().pixelColor(10, 10), Colour::SplashFace);
+        QCOMPARE(Form3->Label7->palette().color(QPalette::Window), Colour::SplashFace);
     }
 
     void theTitleHasADarkEdgeAlongTheRightAndTop() {
@@ -131,10 +172,13 @@ private slots:
             QVERIFY(blackShownAt(image, line.Area, line.GreyOffset) > 0.8);
             QVERIFY(blackShownAt(image, line.Area, -line.GreyOffset) < 0.5);
         }
-        QCOMPARE(Form3->Label3->pos() - Form3->Label1->pos(), QPoint(-4, 1));
-        QCOMPARE(Form3->Label4->pos() - Form3->Label2->pos(), QPoint(-5, 1));
-        QVERIFY(Form3->Label1->font().bold());
-        QCOMPARE(Form3->Label1->font().pixelSize(), 40);
+        // Large bold letters, whatever face stands in for the one asked: the capitals of a
+        // 40 px face stand some 28 px tall, and a regular face's strokes are 3 px wide there.
+        for (Label* face : {Form3->Label3, Form3->Label4}) {
+            const Ink ink = greyInk(image, face->geometry());
+            QVERIFY2(ink.Rows >= 24, qPrintable(QStringLiteral("%1 rows").arg(ink.Rows)));
+            QVERIFY2(ink.Stroke >= 4, qPrintable(QStringLiteral("%1 px strokes").arg(ink.Stroke)));
+        }
     }
 
     void theTitleStandsInTwoLines() {
@@ -207,14 +251,26 @@ private slots:
     void everyWindowCarriesTheIcon() {
         // Set once the title screen's first frame is on the screen, which does without it.
         AWAIT_VERIFY(!QApplication::windowIcon().isNull());
-        const QIcon icon = QApplication::windowIcon();
-        // Each size drawn as it is, none scaled from another.
-        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
-        for (int size : {16, 32, 48, 64}) {
-            QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+        const QList<int> sizes{16, 32, 48, 64};
+        QList<QSize> squares;
+        for (int size : sizes) {
+            squares << QSize(size, size);
         }
+        QCOMPARE(QApplication::windowIcon().availableSizes(), squares);
+        // Each size is the picture drawn for it, none scaled from another, in every window's
+        // title bar and taskbar entry: compared as the window system is handed them.
+        const auto asHanded = [](const QImage& image) {
+            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
         for (Form* form : AllForms()) {
-            QVERIFY(!form->windowIcon().isNull());
+            for (int size : sizes) {
+                const QImage drawn(QStringLiteral(":/pictures/icon-%1.png").arg(size));
+                QVERIFY(!drawn.isNull());
+                const QImage shown = form->windowIcon().pixmap(QSize(size, size), 1.0).toImage();
+                QVERIFY2(
+                    asHanded(shown) == asHanded(drawn),
+                    qPrintable(QStringLiteral("%1 at %2 px").arg(form->objectName()).arg(size)));
+            }
         }
     }
 

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace pluhar;
 using namespace pluhar::traffic;
@@ -465,6 +467,21 @@ TEST_F(TrafficTest, AnEchoFollowedByTheGrantRunsNothing) {
     EXPECT_EQ(State.Expire(F.List, Now + RequestBound), Steps{});
 }
 
+// The pupil comes back to the program long after the layer's requests have gone, to the form
+// that had the keyboard last: nothing of the layer's tells that return from a move of the
+// pupil's, and it runs nothing, whether or not the pupil pressed on the form to come back.
+TEST_F(TrafficTest, AReturnToTheLastFocusedFormRunsNothing) {
+    StartUp();
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    ASSERT_FALSE(State.NextExpiry());
+    EXPECT_EQ(State.Judge(F.Splash), Verdict::PupilMove);
+    EXPECT_EQ(State.Report(std::nullopt, Now), Steps{});
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    EXPECT_EQ(State.Pressed(F.Splash, std::nullopt), std::nullopt);
+    EXPECT_EQ(State.Report(F.Splash, Now), Steps{});
+    EXPECT_EQ(State.LastFocused(), F.Splash);
+}
+
 TEST_F(TrafficTest, HidingTheActiveFormEntersTheOneBehindIt) {
     StartUp();
     EXPECT_EQ(State.Hide(F.Splash, Now), (Steps{{Act::Unmap, F.Splash},
@@ -477,6 +494,28 @@ TEST_F(TrafficTest, HidingTheActiveFormEntersTheOneBehindIt) {
     State.Show(F.Task, Now);
     EXPECT_EQ(State.Hide(F.List, Now), (Steps{{Act::Unmap, F.List}}));
     EXPECT_EQ(State.Hide(F.List, Now), Steps{});
+}
+
+// With three forms up, the one in front of the others comes forward, whatever their order of
+// showing: the title screen, last pressed on by the pupil, not the list behind it.
+TEST_F(TrafficTest, HidingTheActiveFormEntersTheFrontmostOfTheOthers) {
+    StartUp();
+    State.Show(F.Task, Now);
+    State.Pressed(F.List, F.Task);
+    State.Report(F.List, Now);
+    State.Pressed(F.Splash, F.List);
+    State.Report(F.Splash, Now);
+    ASSERT_EQ(State.ZOrder(), (std::vector<FormId>{F.Splash, F.List, F.Task}));
+    const Steps steps = State.Hide(F.Splash, Now);
+    EXPECT_EQ(State.LastFocused(), F.List);
+    EXPECT_EQ(State.ZOrder(), (std::vector<FormId>{F.List, F.Task}));
+    for (const Step& step : {Step{Act::RunActivate, F.List}, Step{Act::FrontOnceEntered, F.List}}) {
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), step), 1);
+    }
+    EXPECT_EQ(State.Entered(F.List), (Steps{{Act::RequestFront, F.List}}));
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
+                            [this](const Step& step) { return step.Form == F.Task; }),
+              0);
 }
 
 TEST_F(TrafficTest, AHiddenFormsLateGrantAsksForTheFrontFormAgain) {

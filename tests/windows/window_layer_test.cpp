@@ -204,9 +204,6 @@ private slots:
             << Maximised::ListFullScreen;
     }
     void aMaximisedWindowComesBackAtItsPlace() {
-        if (!WindowManagerRuns()) {
-            QSKIP("only a window manager maximises");
-        }
         QFETCH(Maximised, which);
         ProgramRun run;
         run.EndSplash();
@@ -236,14 +233,30 @@ private slots:
         const auto onScreen = [&] {
             return available().contains(window->geometry().marginsAdded(frame));
         };
-        AskMaximised(window, true);
+        // Where no window manager runs, the platform changes the window's state itself.
+        const auto ask = [window](Qt::WindowState state) {
+            if (!WindowManagerRuns()) {
+                window->setWindowState(state);
+            } else if (state == Qt::WindowFullScreen) {
+                AskFullScreen(window, true);
+            } else {
+                AskMaximised(window, state == Qt::WindowMaximized);
+            }
+        };
+        const auto place = [&] {
+            QString text;
+            QDebug(&text) << window->geometry() << "maximised" << window->isMaximized() << "before"
+                          << normalClient << "in" << available();
+            return text;
+        };
+        ask(Qt::WindowMaximized);
         // As a pupil's presses come, each once the window system has done with the last.
         AWAIT_VERIFY(window->isMaximized() && window->width() > normal.width() &&
                      window->frameGeometry().topLeft() == available().topLeft());
         if (which == Maximised::ListFullScreen) {
             // The window manager makes the maximised window full screen instead (openbox holds
             // the two states at once neither way round).
-            AskFullScreen(window, true);
+            ask(Qt::WindowFullScreen);
             AWAIT_VERIFY(window->isFullScreen() && window->frameGeometry().topLeft() == QPoint());
         }
         for (const Press& press : leaveAndReturn) {
@@ -251,18 +264,13 @@ private slots:
             QVERIFY(AwaitFrame(press.Up));
             AWAIT_VERIFY(!press.Down->windowHandle()->isExposed());
         }
-        const auto place = [&] {
-            QString text;
-            QDebug(&text) << window->geometry() << "maximised" << window->isMaximized() << "before"
-                          << normalClient << "in" << available();
-            return text;
-        };
         // Whatever the window came back as, the window manager has said so: its state agrees
-        // with its size; and its frame stands on the screen.
+        // with its size.
         AWAIT_VERIFY(window->isMaximized() == (window->width() > normal.width()));
+        // It came back unmaximised, where it stood before the maximise.
         QVERIFY(SettleWindowManager());
-        QVERIFY2(window->isMaximized() || onScreen(), qPrintable(place()));
-        AskMaximised(window, false);
+        QVERIFY2(!window->isMaximized() && window->geometry() == normalClient, qPrintable(place()));
+        ask(Qt::WindowNoState);
         (void)Await([&] { return !window->isMaximized() && window->geometry() == normalClient; });
         QVERIFY2(onScreen(), qPrintable(place()));
         QVERIFY2(!window->isMaximized() && window->geometry() == normalClient, qPrintable(place()));
