@@ -320,7 +320,7 @@ void Form::RequestFront() {
 }
 
 void Form::Unmap() {
-    Where.Unmapped(Now(), HeldNow());
+    Where.Unmapped([this] { return Now(); }, HeldNow());
     SetShown(false);
 }
 
@@ -409,9 +409,10 @@ void Form::resizeEvent(QResizeEvent* event) {
 }
 
 void Form::NotePlace(bool reported) {
-    if (Where.Placed(isVisible(), reported, Now(), geometry(), Clock::now())) {
+    if (Where.Placed(
+            isVisible(), reported, [this] { return Now(); }, geometry(), Clock::now())) {
         // Asked of the X server once the events that came with the report are through.
-        QTimer::singleShot(0, this, [this] { Where.Looked(Now(), HeldNow()); });
+        QTimer::singleShot(0, this, [this] { Where.Looked([this] { return Now(); }, HeldNow()); });
     }
 }
 

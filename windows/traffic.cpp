@@ -96,14 +96,14 @@ Standing Placing::Map(QSize client, QSize scrollBars, const std::function<FrameT
     return given;
 }
 
-bool Placing::Placed(bool shown, bool reported, const Standing& now, const QRect& client,
+bool Placing::Placed(bool shown, bool reported, const StandingNow& now, const QRect& client,
                      Clock::time_point at) {
     if (!shown) {
         return false;
     }
     if (!reported) {
         // The program itself moves the window: where it asks is a normal place.
-        Normal = now;
+        Normal = now();
         Asked = {{client, at + PlaceAnswerBound}};
         return false;
     }
@@ -120,16 +120,16 @@ bool Placing::Placed(bool shown, bool reported, const Standing& now, const QRect
     return true;
 }
 
-void Placing::Looked(const Standing& now, Held held) {
+void Placing::Looked(const StandingNow& now, Held held) {
     if (held == Held::Normal) {
-        Normal = now;
+        Normal = now();
     }
 }
 
-void Placing::Unmapped(const Standing& now, Held held) {
+void Placing::Unmapped(const StandingNow& now, Held held) {
     // A form hidden maximised comes back at its normal place, whether the toolkit has heard of
     // its state yet or not.
-    Last = held != Held::Maximised || !Normal ? now : *Normal;
+    Last = held != Held::Maximised || !Normal ? now() : *Normal;
     Asked.reset();
 }
 

@@ -122,11 +122,13 @@ public:
     // `scrollBars` as FirstPlacement has them.
     Standing Map(QSize client, QSize scrollBars, const std::function<FrameTold()>& ask,
                  const QRect& available, const QRect& desktop, Clock::time_point now);
+    // Where the form stands now, asked of the window system only where the answer decides.
+    using StandingNow = std::function<Standing()>;
     // Whether to look at the form again once the events that came with the report are through.
-    bool Placed(bool shown, bool reported, const Standing& now, const QRect& client,
+    bool Placed(bool shown, bool reported, const StandingNow& now, const QRect& client,
                 Clock::time_point at);
-    void Looked(const Standing& now, Held held);
-    void Unmapped(const Standing& now, Held held);
+    void Looked(const StandingNow& now, Held held);
+    void Unmapped(const StandingNow& now, Held held);
 
     // A box's inputs.
     void Told(const FrameTold& told);

@@ -135,15 +135,12 @@ public:
     }
 };
 
-// The running X window manager, by the name it gives itself on its check window; nothing where
-// none runs (or not on X). The one place that asks whether one runs.
-std::optional<std::string> xWindowManager(const XServer* x) {
+// The running X window manager's check window, where it names itself; nothing where none runs
+// (or not on X). The one place that asks whether one runs.
+std::optional<xcb_window_t> xWindowManager(const XServer* x) {
     const auto check = x ? x->Items(x->Root, x->Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW)
                          : std::vector<std::uint32_t>();
-    if (check.size() != 1) {
-        return std::nullopt;
-    }
-    return x->Property(check.front(), x->Atom("_NET_WM_NAME"), x->Atom("UTF8_STRING")).value_or("");
+    return check.size() == 1 ? std::optional(check.front()) : std::nullopt;
 }
 
 // Whether the window manager answers the question of a frame before mapping: what it says of
@@ -176,7 +173,12 @@ std::optional<std::uint8_t> xEventKind(const QByteArray& eventType, void* messag
 namespace {
 // Whether the X window manager is weston's, asked once.
 bool underWeston() {
-    static const bool weston = [] { return xWindowManager(XServer::Get()) == "Weston WM"; }();
+    static const bool weston = [] {
+        const XServer* x = XServer::Get();
+        const std::optional<xcb_window_t> check = xWindowManager(x);
+        return check &&
+               x->Property(*check, x->Atom("_NET_WM_NAME"), x->Atom("UTF8_STRING")) == "Weston WM";
+    }();
     return weston;
 }
 } // namespace

@@ -208,8 +208,8 @@ protected:
             return FrameTold{frame, frame ? FrameCentring::ByToldFrame : untold};
         };
     }
-    Standing At(QPoint frameTopLeft, QMargins frame = Openbox) const {
-        return {{frameTopLeft, Client}, frame};
+    Placing::StandingNow At(QPoint frameTopLeft, QMargins frame = Openbox) const {
+        return [standing = Standing{{frameTopLeft, Client}, frame}] { return standing; };
     }
     Placing Where;
     QSize Client{683, 531};
