@@ -21,9 +21,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pluhar {
@@ -53,6 +55,9 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
 };
 
+// A mapping (Map or MapAnew) of a form that waits for the window manager's answer to another.
+using WaitingMap = std::pair<Act, QPointer<Form>>;
+
 // The one traffic state of the program's forms, on the user-interface thread only, and the two
 // timers that feed it: the settling of the platform's reports and the expiry of requests.
 struct Layer {
@@ -61,6 +66,14 @@ struct Layer {
     QTimer* Settle = nullptr;
     QTimer* Expiry = nullptr;
     std::unique_ptr<NativeReports> Reports;
+    // A window manager that stacks windows only as it maps them stacks two mapped at once in
+    // the order their first frames reach it, which need not be the order they were mapped in:
+    // the layer maps one form at a time. The form the window manager was asked to map last, until
+    // it has given that form the keyboard or the bound has passed; the mappings that wait
+    // meanwhile, in order.
+    QPointer<Form> Mapping;
+    std::vector<WaitingMap> WaitingMaps;
+    QTimer* MappingBound = nullptr;
 };
 
 Layer& layer() {
@@ -119,6 +132,9 @@ QRect availableGeometry() {
 }
 
 void run(const traffic::Steps& steps);
+void mapInTurn(Act what, Form* form);
+void mapNext();
+std::optional<Act> takeWaitingMap(const Form* form);
 
 void judgeExpired() {
     run(layer().State.Expire(activeForm(), Clock::now()));
@@ -136,7 +152,18 @@ void settleReports() {
 }
 
 bool NativeReports::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
+    if (const std::optional<quintptr> focused = FocusGiven(eventType, message)) {
+        const QPointer<Form> mapping = layer().Mapping;
+        if (mapping && mapping->internalWinId() == *focused) {
+            // The window manager has answered the mapping; the next one goes once this report
+            // is through.
+            QTimer::singleShot(0, mapping, [mapping] {
+                if (layer().Mapping == mapping) {
+                    mapNext();
+                }
+            });
+        }
+    } else if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
         if (auto* form = qobject_cast<Form*>(QWidget::find(*window))) {
             QTimer::singleShot(0, form, &Form::TakeOverFrame);
         }
@@ -185,10 +212,8 @@ struct FormSteps {
             Form* form = formOf(step->Form);
             switch (step->What) {
             case Act::Map:
-                form->MapAtPlace();
-                break;
             case Act::MapAnew:
-                form->MapAnew();
+                mapInTurn(step->What, form);
                 break;
             case Act::RequestFront:
                 // Where the form's handler runs next, the window manager is asked once it has
@@ -207,7 +232,7 @@ struct FormSteps {
                 form->RequestFront();
                 break;
             case Act::Unmap:
-                form->Unmap();
+                Unmap(form);
                 break;
             case Act::RunActivate:
                 form->RunActivate();
@@ -219,11 +244,81 @@ struct FormSteps {
         }
         armExpiry();
     }
+
+    // A form whose mapping still waits was never shown. The window manager answers no mapping
+    // of a form unmapped meanwhile: the next one goes.
+    static void Unmap(Form* form) {
+        if (takeWaitingMap(form) != Act::Map) {
+            form->Unmap();
+        }
+        if (layer().Mapping == form) {
+            mapNext();
+        }
+    }
+
+    static void Map(Act what, Form* form) {
+        if (what == Act::Map) {
+            form->MapAtPlace();
+        } else {
+            form->MapAnew();
+        }
+    }
 };
 
 namespace {
 void run(const traffic::Steps& steps) {
     FormSteps::Run(steps);
+}
+
+// Maps the form at once, or, while the window manager has yet to answer the mapping of another
+// form, once it has. A form whose mapping waits already is mapped after the ones asked since,
+// and at its place while it has never been shown.
+void mapInTurn(Act what, Form* form) {
+    Layer& l = layer();
+    if (takeWaitingMap(form) == Act::Map) {
+        what = Act::Map;
+    }
+    if (l.Mapping && l.Mapping != form) {
+        l.WaitingMaps.emplace_back(what, form);
+        return;
+    }
+    FormSteps::Map(what, form);
+    if (WindowManagerRaisePolicy() == traffic::RaisePolicy::OnlyByMapping) {
+        l.Mapping = form;
+        const auto bound =
+            std::chrono::duration_cast<std::chrono::milliseconds>(traffic::Traffic::RequestBound);
+        layerTimer(l.MappingBound, &mapNext)->start(static_cast<int>(bound.count()));
+    }
+}
+
+// The mapping waited for is answered, or no answer came in time: the next one goes.
+void mapNext() {
+    Layer& l = layer();
+    l.Mapping = nullptr;
+    if (l.MappingBound) {
+        l.MappingBound->stop();
+    }
+    while (!l.WaitingMaps.empty()) {
+        const WaitingMap next = l.WaitingMaps.front();
+        l.WaitingMaps.erase(l.WaitingMaps.begin());
+        if (next.second) {
+            mapInTurn(next.first, next.second);
+            return;
+        }
+    }
+}
+
+// The form's waiting mapping, if any, no longer waiting.
+std::optional<Act> takeWaitingMap(const Form* form) {
+    std::vector<WaitingMap>& maps = layer().WaitingMaps;
+    const auto waiting = std::find_if(maps.begin(), maps.end(),
+                                      [form](const WaitingMap& map) { return map.second == form; });
+    if (waiting == maps.end()) {
+        return std::nullopt;
+    }
+    const Act what = waiting->first;
+    maps.erase(waiting);
+    return what;
 }
 } // namespace
 
