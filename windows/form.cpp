@@ -25,7 +25,6 @@
 #include <chrono>
 #include <iterator>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace pluhar {
@@ -55,9 +54,6 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
 };
 
-// A mapping (Map or MapAnew) of a form that waits for the window manager's answer to another.
-using WaitingMap = std::pair<Act, QPointer<Form>>;
-
 // The one traffic state of the program's forms, on the user-interface thread only, and the two
 // timers that feed it: the settling of the platform's reports and the expiry of requests.
 struct Layer {
@@ -66,14 +62,14 @@ struct Layer {
     QTimer* Settle = nullptr;
     QTimer* Expiry = nullptr;
     std::unique_ptr<NativeReports> Reports;
-    // A window manager that stacks windows only as it maps them stacks two mapped at once in
-    // the order their first frames reach it, which need not be the order they were mapped in:
-    // the layer maps one form at a time. The form the window manager was asked to map last, until
-    // it has given that form the keyboard or the bound has passed; the mappings that wait
-    // meanwhile, in order.
-    QPointer<Form> Mapping;
-    std::vector<WaitingMap> WaitingMaps;
-    QTimer* MappingBound = nullptr;
+    // A window manager that stacks windows only as it maps them stacks the ones mapped at once
+    // in the order their first frames reach it, not in the order they were mapped, and gives
+    // each the keyboard as it stacks it. The form mapped last, whether it has had the keyboard
+    // since, and the forms mapped before it that have not had it yet, until the bound passes.
+    QPointer<Form> MappedLast;
+    bool MappedLastFocused = false;
+    std::vector<QPointer<Form>> MappedBefore;
+    Clock::time_point MappedAt;
 };
 
 Layer& layer() {
@@ -132,9 +128,7 @@ QRect availableGeometry() {
 }
 
 void run(const traffic::Steps& steps);
-void mapInTurn(Act what, Form* form);
-void mapNext();
-std::optional<Act> takeWaitingMap(const Form* form);
+void noteFocus(quintptr window);
 
 void judgeExpired() {
     run(layer().State.Expire(activeForm(), Clock::now()));
@@ -153,16 +147,7 @@ void settleReports() {
 
 bool NativeReports::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (const std::optional<quintptr> focused = FocusGiven(eventType, message)) {
-        const QPointer<Form> mapping = layer().Mapping;
-        if (mapping && mapping->internalWinId() == *focused) {
-            // The window manager has answered the mapping; the next one goes once this report
-            // is through.
-            QTimer::singleShot(0, mapping, [mapping] {
-                if (layer().Mapping == mapping) {
-                    mapNext();
-                }
-            });
-        }
+        noteFocus(*focused);
     } else if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
         if (auto* form = qobject_cast<Form*>(QWidget::find(*window))) {
             QTimer::singleShot(0, form, &Form::TakeOverFrame);
@@ -212,8 +197,12 @@ struct FormSteps {
             Form* form = formOf(step->Form);
             switch (step->What) {
             case Act::Map:
+                form->MapAtPlace();
+                NoteMapped(form);
+                break;
             case Act::MapAnew:
-                mapInTurn(step->What, form);
+                form->MapAnew();
+                NoteMapped(form);
                 break;
             case Act::RequestFront:
                 // Where the form's handler runs next, the window manager is asked once it has
@@ -232,7 +221,8 @@ struct FormSteps {
                 form->RequestFront();
                 break;
             case Act::Unmap:
-                Unmap(form);
+                form->Unmap();
+                NoteUnmapped(form);
                 break;
             case Act::RunActivate:
                 form->RunActivate();
@@ -245,22 +235,56 @@ struct FormSteps {
         armExpiry();
     }
 
-    // A form whose mapping still waits was never shown. The window manager answers no mapping
-    // of a form unmapped meanwhile: the next one goes.
-    static void Unmap(Form* form) {
-        if (takeWaitingMap(form) != Act::Map) {
-            form->Unmap();
+    // Where the window manager stacks only by mapping, the forms it may yet stack in another
+    // order than they were mapped in.
+    static void NoteMapped(Form* form) {
+        Layer& l = layer();
+        if (WindowManagerRaisePolicy() != traffic::RaisePolicy::OnlyByMapping) {
+            return;
         }
-        if (layer().Mapping == form) {
-            mapNext();
+        const Clock::time_point now = Clock::now();
+        if (now - l.MappedAt > traffic::Traffic::RequestBound) {
+            l.MappedBefore.clear();
+        } else if (l.MappedLast && l.MappedLast != form && !l.MappedLastFocused) {
+            l.MappedBefore.emplace_back(l.MappedLast);
+        }
+        std::erase(l.MappedBefore, form);
+        l.MappedLast = form;
+        l.MappedLastFocused = false;
+        l.MappedAt = now;
+    }
+
+    static void NoteUnmapped(const Form* form) {
+        Layer& l = layer();
+        std::erase(l.MappedBefore, form);
+        if (l.MappedLast == form) {
+            l.MappedLast = nullptr;
+            l.MappedBefore.clear();
         }
     }
 
-    static void Map(Act what, Form* form) {
-        if (what == Act::Map) {
-            form->MapAtPlace();
-        } else {
-            form->MapAnew();
+    // The window manager has given `window` the keyboard. Where that is a form mapped before
+    // the last one, after the last one had it, the window manager has stacked the earlier one
+    // in front: the last one is mapped anew, as the layer mapped it last.
+    static void NoteFocus(quintptr window) {
+        Layer& l = layer();
+        const auto earlier = std::find_if(l.MappedBefore.begin(), l.MappedBefore.end(),
+                                          [window](const QPointer<Form>& form) {
+                                              return form && form->internalWinId() == window;
+                                          });
+        if (l.MappedLast && l.MappedLast->internalWinId() == window) {
+            l.MappedLastFocused = true;
+        } else if (earlier != l.MappedBefore.end()) {
+            l.MappedBefore.erase(earlier);
+            if (l.MappedLastFocused &&
+                Clock::now() - l.MappedAt <= traffic::Traffic::RequestBound) {
+                QTimer::singleShot(0, l.MappedLast, [last = l.MappedLast] {
+                    if (layer().MappedLast == last && last->isVisible()) {
+                        last->MapAnew();
+                        NoteMapped(last);
+                    }
+                });
+            }
         }
     }
 };
@@ -270,55 +294,8 @@ void run(const traffic::Steps& steps) {
     FormSteps::Run(steps);
 }
 
-// Maps the form at once, or, while the window manager has yet to answer the mapping of another
-// form, once it has. A form whose mapping waits already is mapped after the ones asked since,
-// and at its place while it has never been shown.
-void mapInTurn(Act what, Form* form) {
-    Layer& l = layer();
-    if (takeWaitingMap(form) == Act::Map) {
-        what = Act::Map;
-    }
-    if (l.Mapping && l.Mapping != form) {
-        l.WaitingMaps.emplace_back(what, form);
-        return;
-    }
-    FormSteps::Map(what, form);
-    if (WindowManagerRaisePolicy() == traffic::RaisePolicy::OnlyByMapping) {
-        l.Mapping = form;
-        const auto bound =
-            std::chrono::duration_cast<std::chrono::milliseconds>(traffic::Traffic::RequestBound);
-        layerTimer(l.MappingBound, &mapNext)->start(static_cast<int>(bound.count()));
-    }
-}
-
-// The mapping waited for is answered, or no answer came in time: the next one goes.
-void mapNext() {
-    Layer& l = layer();
-    l.Mapping = nullptr;
-    if (l.MappingBound) {
-        l.MappingBound->stop();
-    }
-    while (!l.WaitingMaps.empty()) {
-        const WaitingMap next = l.WaitingMaps.front();
-        l.WaitingMaps.erase(l.WaitingMaps.begin());
-        if (next.second) {
-            mapInTurn(next.first, next.second);
-            return;
-        }
-    }
-}
-
-// The form's waiting mapping, if any, no longer waiting.
-std::optional<Act> takeWaitingMap(const Form* form) {
-    std::vector<WaitingMap>& maps = layer().WaitingMaps;
-    const auto waiting = std::find_if(maps.begin(), maps.end(),
-                                      [form](const WaitingMap& map) { return map.second == form; });
-    if (waiting == maps.end()) {
-        return std::nullopt;
-    }
-    const Act what = waiting->first;
-    maps.erase(waiting);
-    return what;
+void noteFocus(quintptr window) {
+    FormSteps::NoteFocus(window);
 }
 } // namespace
 
