@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <memory>
@@ -61,6 +62,14 @@ struct Layer {
     QTimer* Settle = nullptr;
     QTimer* Expiry = nullptr;
     std::unique_ptr<NativeReports> Reports;
+    // A window manager that stacks windows only as it maps them stacks the ones mapped at once
+    // in the order their first frames reach it, not in the order they were mapped, and gives
+    // each the keyboard as it stacks it. The form mapped last, whether it has had the keyboard
+    // since, and the forms mapped before it that have not had it yet, until the bound passes.
+    QPointer<Form> MappedLast;
+    bool MappedLastFocused = false;
+    std::vector<QPointer<Form>> MappedBefore;
+    Clock::time_point MappedAt;
 };
 
 Layer& layer() {
@@ -119,6 +128,7 @@ QRect availableGeometry() {
 }
 
 void run(const traffic::Steps& steps);
+void noteFocus(quintptr window);
 
 void judgeExpired() {
     run(layer().State.Expire(activeForm(), Clock::now()));
@@ -136,7 +146,9 @@ void settleReports() {
 }
 
 bool NativeReports::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
+    if (const std::optional<quintptr> focused = FocusGiven(eventType, message)) {
+        noteFocus(*focused);
+    } else if (const std::optional<quintptr> window = FrameToldAnew(eventType, message)) {
         if (auto* form = qobject_cast<Form*>(QWidget::find(*window))) {
             QTimer::singleShot(0, form, &Form::TakeOverFrame);
         }
@@ -186,9 +198,11 @@ struct FormSteps {
             switch (step->What) {
             case Act::Map:
                 form->MapAtPlace();
+                NoteMapped(form);
                 break;
             case Act::MapAnew:
                 form->MapAnew();
+                NoteMapped(form);
                 break;
             case Act::RequestFront:
                 // Where the form's handler runs next, the window manager is asked once it has
@@ -208,6 +222,7 @@ struct FormSteps {
                 break;
             case Act::Unmap:
                 form->Unmap();
+                NoteUnmapped(form);
                 break;
             case Act::RunActivate:
                 form->RunActivate();
@@ -219,11 +234,68 @@ struct FormSteps {
         }
         armExpiry();
     }
+
+    // Where the window manager stacks only by mapping, the forms it may yet stack in another
+    // order than they were mapped in.
+    static void NoteMapped(Form* form) {
+        Layer& l = layer();
+        if (WindowManagerRaisePolicy() != traffic::RaisePolicy::OnlyByMapping) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now - l.MappedAt > traffic::Traffic::RequestBound) {
+            l.MappedBefore.clear();
+        } else if (l.MappedLast && l.MappedLast != form && !l.MappedLastFocused) {
+            l.MappedBefore.emplace_back(l.MappedLast);
+        }
+        std::erase(l.MappedBefore, form);
+        l.MappedLast = form;
+        l.MappedLastFocused = false;
+        l.MappedAt = now;
+    }
+
+    static void NoteUnmapped(const Form* form) {
+        Layer& l = layer();
+        std::erase(l.MappedBefore, form);
+        if (l.MappedLast == form) {
+            l.MappedLast = nullptr;
+            l.MappedBefore.clear();
+        }
+    }
+
+    // The window manager has given `window` the keyboard. Where that is a form mapped before
+    // the last one, after the last one had it, the window manager has stacked the earlier one
+    // in front: the last one is mapped anew, as the layer mapped it last.
+    static void NoteFocus(quintptr window) {
+        Layer& l = layer();
+        const auto earlier = std::find_if(l.MappedBefore.begin(), l.MappedBefore.end(),
+                                          [window](const QPointer<Form>& form) {
+                                              return form && form->internalWinId() == window;
+                                          });
+        if (l.MappedLast && l.MappedLast->internalWinId() == window) {
+            l.MappedLastFocused = true;
+        } else if (earlier != l.MappedBefore.end()) {
+            l.MappedBefore.erase(earlier);
+            if (l.MappedLastFocused &&
+                Clock::now() - l.MappedAt <= traffic::Traffic::RequestBound) {
+                QTimer::singleShot(0, l.MappedLast, [last = l.MappedLast] {
+                    if (layer().MappedLast == last && last->isVisible()) {
+                        last->MapAnew();
+                        NoteMapped(last);
+                    }
+                });
+            }
+        }
+    }
 };
 
 namespace {
 void run(const traffic::Steps& steps) {
     FormSteps::Run(steps);
+}
+
+void noteFocus(quintptr window) {
+    FormSteps::NoteFocus(window);
 }
 } // namespace
 

@@ -100,7 +100,10 @@ struct FrameAllowance {
 //                                                |             | entered at once
 //
 // The window manager's quirks are one policy chosen once for the run (WindowManagerRaisePolicy):
-// whether a mapped window is raised by asking, or only by mapping it anew.
+// whether a mapped window is raised by asking, or only by mapping it anew. One that stacks only
+// by mapping stacks windows mapped at once in the order their first frames reach it, and gives
+// each the keyboard as it stacks it: where it gives a form mapped earlier the keyboard after
+// the form mapped last (within a request's bound), the form mapped last is mapped anew.
 class Form : public QWidget {
     Q_OBJECT
 

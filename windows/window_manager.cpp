@@ -488,6 +488,24 @@ std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message
 #endif
 }
 
+std::optional<quintptr> FocusGiven(const QByteArray& eventType, void* message) {
+#if PLUHAR_XCB
+    if (xEventKind(eventType, message) != XCB_FOCUS_IN) {
+        return std::nullopt;
+    }
+    const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+    if (focus->mode != XCB_NOTIFY_MODE_NORMAL ||
+        focus->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL) {
+        return std::nullopt;
+    }
+    return focus->event;
+#else
+    Q_UNUSED(eventType);
+    Q_UNUSED(message);
+    return std::nullopt;
+#endif
+}
+
 bool IsPressOnAWindow(const QByteArray& eventType, void* message) {
 #if PLUHAR_XCB
     if (PressedWindow(eventType, message)) {

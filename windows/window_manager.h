@@ -110,6 +110,10 @@ bool HeldMaximised(const QWidget* window);
 // toolkit is such a press.
 std::optional<quintptr> PressedWindow(const QByteArray& eventType, void* message);
 
+// The native window that has just been given the keyboard (an X focus-in, not one that only
+// follows the pointer), if a native event of the toolkit is such a report.
+std::optional<quintptr> FocusGiven(const QByteArray& eventType, void* message);
+
 // Whether a native event of the toolkit is a press of a mouse button or a key on one of the
 // program's windows.
 bool IsPressOnAWindow(const QByteArray& eventType, void* message);
