@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -108,6 +109,7 @@ QRect availableGeometry() {
 }
 
 void run(const traffic::Steps& steps);
+traffic::Traffic& state();
 
 void judgeExpired() {
     run(layer().State.Expire(activeForm(), Clock::now()));
@@ -125,7 +127,9 @@ void settleIn(traffic::Traffic::SettleIn time) {
 
 bool heardByForms(const NativeEvent& event) {
     auto* form = qobject_cast<Form*>(QWidget::find(event.Window));
-    if (form && event.What == NativeEvent::Kind::FrameTold) {
+    if (form && event.What == NativeEvent::Kind::Focus) {
+        run(state().Focused(form, Clock::now()));
+    } else if (form && event.What == NativeEvent::Kind::FrameTold) {
         QTimer::singleShot(0, form, &Form::TakeOverFrame);
     } else if (form && event.What == NativeEvent::Kind::Press) {
         settleIn(layer().State.Pressed(form, activeForm()));
@@ -174,6 +178,9 @@ struct FormSteps {
                 break;
             case Act::FrontOnceEntered:
                 Run(state().Entered(step.Form));
+                break;
+            case Act::Restack:
+                QTimer::singleShot(0, form, [form] { Run(state().Restack(form, Clock::now())); });
                 break;
             case Act::Unmap:
                 form->Unmap();

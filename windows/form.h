@@ -81,6 +81,10 @@ enum class TaskbarEntry { Own, None };
 //   Settled(A): A active, settled  | Judge(A), below; the press noted is forgotten
 //   Expire: a request's expiry     | the expired requests go; an echo held meanwhile is judged
 //                                  | anew against the window active now
+//   Focused(F): the window manager | where it stacks only by mapping: F mapped before the form
+//   gave F the keyboard            | mapped last, L, after L had it, within RequestBound: L is
+//                                  | restacked in the next turn (Restack)
+//   Restack(L)                     | L mapped anew, where it is still the form mapped last
 //
 // "Enter F": when the last focused form is another one or none, F becomes it and its
 // FormActivate runs, inside the call. Once ended, no input changes anything.
@@ -99,7 +103,9 @@ enum class TaskbarEntry { Own, None };
 //                                                |             | entered at once
 //
 // The window manager's quirks are one policy chosen once for the run (WindowManagerRaisePolicy):
-// whether a mapped window is raised by asking, or only by mapping it anew.
+// whether a mapped window is raised by asking, or only by mapping it anew. One that stacks only
+// by mapping stacks windows mapped at once in the order their first frames reach it, and gives
+// each the keyboard as it stacks it (Focused and Restack above).
 class Form : public QWidget {
     Q_OBJECT
 

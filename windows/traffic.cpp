@@ -166,6 +166,7 @@ void Traffic::Register(FormId form) {
 }
 
 void Traffic::Forget(FormId form) {
+    Unmapped(form);
     std::erase(Front, form);
     std::erase_if(Pending, [form](const Request& request) { return request.Form == form; });
     if (LastFocusedForm == form) {
@@ -203,6 +204,7 @@ void Traffic::BringForward(FormId form, Clock::time_point now, bool enter, Steps
         }
         Ask(form, now);
         steps.push_back({Act::MapAnew, form});
+        Mapped(form, now);
         if (enter) {
             Enter(form, steps);
         }
@@ -239,6 +241,7 @@ Steps Traffic::Show(FormId form, Clock::time_point now) {
         ToFront(form);
         Ask(form, now);
         steps.push_back({Act::Map, form});
+        Mapped(form, now);
         if (Policy == RaisePolicy::OnRequest) {
             AskFront(form, true, steps);
         } else {
@@ -265,6 +268,7 @@ Steps Traffic::Hide(FormId form, Clock::time_point now) {
         PupilPressed = nullptr;
     }
     steps.push_back({Act::Unmap, form});
+    Unmapped(form);
     if (LastFocusedForm == form && !HasEnded && !Front.empty()) {
         BringForward(Front.front(), now, true, steps);
     }
@@ -288,6 +292,56 @@ Steps Traffic::BoxClosed(FormId owner, Clock::time_point now) {
         BringForward(owner, now, false, steps);
     }
     return steps;
+}
+
+void Traffic::Mapped(FormId form, Clock::time_point now) {
+    if (Policy != RaisePolicy::OnlyByMapping) {
+        return;
+    }
+    if (now - MappedAt > RequestBound) {
+        MappedBefore.clear();
+    } else if (MappedLast && MappedLast != form && !MappedLastFocused) {
+        MappedBefore.push_back(MappedLast);
+    }
+    std::erase(MappedBefore, form);
+    MappedLast = form;
+    MappedLastFocused = false;
+    MappedAt = now;
+}
+
+void Traffic::Unmapped(FormId form) {
+    std::erase(MappedBefore, form);
+    if (MappedLast == form) {
+        MappedLast = nullptr;
+        MappedBefore.clear();
+    }
+}
+
+Steps Traffic::Focused(FormId form, Clock::time_point now) {
+    if (form == MappedLast) {
+        MappedLastFocused = true;
+        return {};
+    }
+    const auto earlier = std::find(MappedBefore.begin(), MappedBefore.end(), form);
+    if (earlier == MappedBefore.end()) {
+        return {};
+    }
+    MappedBefore.erase(earlier);
+    // The window manager has stacked a form mapped earlier in front of the one mapped last,
+    // which is mapped anew, as the layer mapped it last.
+    if (MappedLastFocused && now - MappedAt <= RequestBound) {
+        return {{Act::Restack, MappedLast}};
+    }
+    return {};
+}
+
+Steps Traffic::Restack(FormId form, Clock::time_point now) {
+    // Hiding the form mapped last forgets it.
+    if (form != MappedLast) {
+        return {};
+    }
+    Mapped(form, now);
+    return {{Act::MapAnew, form}};
 }
 
 Traffic::SettleIn Traffic::Activated(std::optional<FormId> active) {

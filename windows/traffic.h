@@ -165,6 +165,7 @@ enum class Act {
     MapAnew,          // unmap and map the visible form where it stands
     RequestFront,     // ask the window manager to raise and activate the form
     FrontOnceEntered, // after RunActivate: the steps of Entered
+    Restack,          // in the next turn: the steps of Restack
     Unmap,            // hide the form
     RunActivate,      // run the form's FormActivate
     EndLoop,          // stop the event loop
@@ -202,6 +203,9 @@ public:
     Steps Close(FormId form, Clock::time_point now);
     Steps BoxClosed(FormId owner, Clock::time_point now);
     Steps Entered(FormId form) const;
+    // The window manager has given `form` the keyboard (not one that follows the pointer).
+    Steps Focused(FormId form, Clock::time_point now);
+    Steps Restack(FormId form, Clock::time_point now);
 
     // When the settling report is to be judged, where that changes.
     using SettleIn = std::optional<std::chrono::milliseconds>;
@@ -236,6 +240,8 @@ private:
     void AskFront(FormId form, bool enter, Steps& steps);
     // Whether the form's FormActivate runs.
     bool Enter(FormId form, Steps& steps);
+    void Mapped(FormId form, Clock::time_point now);
+    void Unmapped(FormId form);
 
     RaisePolicy Policy;
     std::vector<FormId> Front; // the visible forms, front first
@@ -246,6 +252,13 @@ private:
     bool Held = false;             // an echo was held since the last judgement
     FormId PupilPressed = nullptr; // pressed by the pupil, its activation not judged yet
     bool IsSettling = false;       // a report waits for the platform to be quiet
+    // Where the window manager stacks only by mapping: the form mapped last, whether it has had
+    // the keyboard since, and the forms mapped before it that have not had it yet, until the
+    // bound passes.
+    FormId MappedLast = nullptr;
+    bool MappedLastFocused = false;
+    std::vector<FormId> MappedBefore;
+    Clock::time_point MappedAt;
 };
 
 } // namespace traffic

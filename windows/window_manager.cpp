@@ -429,6 +429,14 @@ std::optional<NativeEvent> decoded(const QByteArray& eventType, void* message) {
     case XCB_KEY_PRESS:
         return NativeEvent{Kind::KeyPress,
                            static_cast<const xcb_key_press_event_t*>(message)->event};
+    case XCB_FOCUS_IN: {
+        const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+        if (focus->mode != XCB_NOTIFY_MODE_NORMAL ||
+            focus->detail > XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL) {
+            return std::nullopt;
+        }
+        return NativeEvent{Kind::Focus, focus->event};
+    }
     case XCB_VISIBILITY_NOTIFY: {
         const auto* report = static_cast<const xcb_visibility_notify_event_t*>(message);
         return NativeEvent{Kind::Coverage, report->window,

@@ -104,6 +104,7 @@ struct NativeEvent {
         FrameTold, // the window manager has told the window's frame anew (_NET_FRAME_EXTENTS)
         Press,     // a mouse button pressed on the window, or a touch begun
         KeyPress,  // a key pressed on the window
+        Focus,     // the window given the keyboard (not one that only follows the pointer)
         Coverage,  // the window has come to be wholly covered (WhollyCovered), or stopped being so
         Selection, // a selection's owner has answered the window: written into Property, or none
         Property,  // the window's Property has changed: NewValue, or deleted

@@ -558,6 +558,41 @@ TEST_F(TrafficTest, UnderAWindowManagerThatRaisesOnlyByMapping) {
     EXPECT_EQ(State.BoxClosed(F.Task, Now), (Steps{{Act::MapAnew, F.Task}}));
 }
 
+// Where the window manager stacks only by mapping, it may stack forms mapped at once in
+// another order, giving each the keyboard as it stacks it: a form mapped earlier that gets the
+// keyboard after the one mapped last had it has come in front of it, and the one mapped last
+// is mapped anew in the next turn, within a request's bound and while it is still the last.
+TEST_F(TrafficTest, AFormStackedOutOfTurnIsMappedAnew) {
+    State.SetPolicy(RaisePolicy::OnlyByMapping);
+    State.Show(F.List, Now);
+    State.Show(F.Splash, Now);
+    EXPECT_EQ(State.Focused(F.List, Now), Steps{});
+    State.Show(F.Task, Now);
+    EXPECT_EQ(State.Focused(F.Task, Now), Steps{});
+    EXPECT_EQ(State.Focused(F.Splash, Now), (Steps{{Act::Restack, F.Task}}));
+    EXPECT_EQ(State.Restack(F.Task, Now), (Steps{{Act::MapAnew, F.Task}}));
+    // Once a form has had the keyboard it is not mapped before the last any more.
+    EXPECT_EQ(State.Focused(F.Splash, Now), Steps{});
+    // Past the bound, or before the last form had the keyboard, nothing is mapped anew.
+    State.Show(F.Splash, Now);
+    EXPECT_EQ(State.Focused(F.Task, Now), Steps{});
+    State.Show(F.List, Now + RequestBound * 2);
+    EXPECT_EQ(State.Focused(F.List, Now + RequestBound * 2), Steps{});
+    EXPECT_EQ(State.Focused(F.Splash, Now + RequestBound * 2), Steps{});
+    // A form no longer the last, or hidden, is not mapped anew.
+    EXPECT_EQ(State.Restack(F.Task, Now), Steps{});
+    State.Hide(F.List, Now);
+    EXPECT_EQ(State.Restack(F.List, Now), Steps{});
+}
+
+TEST_F(TrafficTest, AWindowManagerThatRaisesOnRequestHasNothingRestacked) {
+    StartUp();
+    State.Show(F.Task, Now);
+    EXPECT_EQ(State.Focused(F.Task, Now), Steps{});
+    EXPECT_EQ(State.Focused(F.List, Now), Steps{});
+    EXPECT_EQ(State.Restack(F.Task, Now), Steps{});
+}
+
 TEST_F(TrafficTest, ForgettingTheMainFormStartsAfresh) {
     StartUp();
     State.Forget(F.List);
