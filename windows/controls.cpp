@@ -193,8 +193,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (pastesSelection(event) && !isReadOnly()) {
             deselect();
-            if (ReadForeignText(QClipboard::Selection, this,
-                                [this](const QString& text) { Insert(text); })) {
+            // Nothing read puts nothing in: the toolkit would report an empty insertion as a
+            // change of the text, and the task moves the focus on at every change.
+            if (ReadForeignText(QClipboard::Selection, this, [this](const QString& text) {
+                    if (!text.isEmpty()) {
+                        Insert(text);
+                    }
+                })) {
                 event->accept();
                 return;
             }
